@@ -4,7 +4,7 @@ JOBS ?= $(shell nproc)
 SUDO := $(if $(filter 0,$(shell id -u)),,sudo)
 
 # Debian packages the host build and tests need.
-HOST_PACKAGES := g++ cmake make libgtest-dev nlohmann-json3-dev
+HOST_PACKAGES := g++ g++-multilib cmake make libgtest-dev nlohmann-json3-dev
 
 .PHONY: all build run test deps clean format
 

@@ -1,7 +1,6 @@
 // Text: the byte string every part of the report is built from. Capacity is
 // fixed at 255 characters; anything that would grow a Text past that keeps
-// the first 255 characters. Positions handed out by the search operations are
-// 1-based, 0 meaning none.
+// the first 255 characters. No character-set conversion is ever applied.
 #pragma once
 
 #include <cstddef>
@@ -26,15 +25,10 @@ void AppendString(Text& text, const char* source);
 
 // A Text holding the NUL-terminated string (cut at 255 characters).
 Text MakeText(const char* source);
-inline Text EmptyText() {
-  Text text;
-  text.length = 0;
-  return text;
-}
+Text EmptyText();
 
-// left followed by right, then tail (each may be empty)
-Text Concat(const Text& left, const char* right);
-
-bool Equals(const Text& text, const char* literal);
+// head followed by tail, cut at 255 characters.
+Text Joined(const Text& head, const char* tail);
+Text Joined(const Text& head, const Text& tail);
 
 }  // namespace format

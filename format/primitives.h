@@ -1,0 +1,38 @@
+// Number forms and text operations every report line is assembled from.
+// Hexadecimal digits are upper case; hardware values carry a "0x" prefix and
+// a fixed number of digits, bare digits are used only inside message keys.
+#pragma once
+
+#include <cstdint>
+
+#include "format/text.h"
+
+namespace format {
+
+Text HexByte(uint8_t value);    // "0F"
+Text HexWord(uint16_t value);   // "0200"
+Text Hex8(uint8_t value);       // "0x04"
+Text Hex16(uint16_t value);     // "0x004F"
+Text Hex32(uint32_t value);     // "0xF000EFC7"
+Text DecimalText(int32_t value);  // "0", "15", "-3"
+
+Text RepeatChar(char c, uint8_t count);
+// text followed by copies of c up to width characters; a longer text is kept whole.
+Text PadRight(const Text& text, char c, uint8_t width);
+
+// 1-based position of the first occurrence of pattern in text; 0 when the
+// pattern is empty, longer than text, or absent.
+int Find(const Text& pattern, const Text& text);
+// The same, for occurrences that begin at or after position start (1-based);
+// 0 when start is 0 or past the end of text.
+int FindFrom(const Text& pattern, const Text& text, int start);
+
+// text with every occurrence of pattern replaced, left to right; text just
+// inserted is not searched again, so a replacement holding the pattern ends.
+Text ReplaceAll(const Text& text, const Text& pattern, const Text& replacement);
+
+// The part of list before the first separator; list keeps what follows it
+// (or becomes empty when there is no separator).
+Text SplitFirst(const Text& separator, Text& list);
+
+}  // namespace format

@@ -1,0 +1,23 @@
+// The words that take the place of raw drive-service results: yes/no, BIOS
+// and DOS error texts, and lists of the attribute flags set in a word.
+#pragma once
+
+#include <cstdint>
+
+#include "format/text.h"
+
+namespace format {
+
+Text BoolText(bool value);
+// The DOS error text when error is not 0, else BoolText(value).
+Text BoolOrDosError(bool value, uint16_t error);
+// "BIOS Error #1: invalid request to controller"
+Text BiosErrorText(uint16_t code);
+// "DOS Error #15: invalid drive"
+Text DosErrorText(uint16_t code);
+// An argument list "text||": the names of the bits set in value, or the DOS
+// error when error is not 0, as item 0 and an empty item 1.
+Text FlagsText(const Text& prefix, uint16_t value, uint16_t error);
+Text FlagsText(const char* prefix, uint16_t value, uint16_t error);
+
+}  // namespace format

@@ -1,0 +1,39 @@
+// Message templates with numbered placeholders "%0", "%1", ... filled from an
+// argument list "item|item|...", and labelled lines: a technical column naming
+// the interface behind the line, padded to a fixed width, then the message.
+#pragma once
+
+#include <cstdint>
+
+#include "format/text.h"
+
+namespace format {
+
+constexpr char ListSeparator = '|';
+constexpr char PlaceholderMark = '%';
+
+// Width of the technical column; -1 until the first labelled line loads it.
+extern int16_t ColumnWidth;
+// What follows a technical note; loaded with ColumnWidth.
+extern Text LongSeparator;
+
+// Start-up step: both settings not loaded yet.
+void StartTemplates();
+
+// template with the items of arguments substituted in item order.
+Text FormatTemplate(const Text& templateText, const Text& arguments);
+
+// The message of key (with its technical column when withColumn is set),
+// with arguments substituted.
+Text FormatMessage(const Text& key, const Text& arguments, bool withColumn);
+Text FormatMessage(const char* key, const Text& arguments, bool withColumn);
+
+// The technical column for key followed by the message of key.
+Text LabelText(const Text& key);
+Text LabelText(const char* key);
+
+// Parses the column width setting: an optional sign and decimal digits that
+// fit in 16 bits; anything else gives 0.
+int16_t ParseColumnWidth(const Text& setting);
+
+}  // namespace format

@@ -1,0 +1,23 @@
+// Message tables and the lookup by key. A table is one block of entries
+// "NAME=VALUE", each ended by a NUL; an empty entry (a second NUL) ends the
+// block. Lookups search the single ActiveTable from its start every time.
+#pragma once
+
+#include <cstddef>
+
+#include "format/text.h"
+
+namespace messages {
+
+// The block lookups search; nullptr when no table is active.
+extern const char* ActiveTable;
+
+// Start-up step: no table is active.
+void StartLookup();
+
+// The VALUE of the first entry whose NAME equals key exactly, at most 255
+// bytes of it; the empty Text for an empty key, a missing key or no table.
+format::Text MessageText(const format::Text& key);
+format::Text MessageText(const char* key);
+
+}  // namespace messages

@@ -1,0 +1,39 @@
+// Standard output for the report, line by line. Lines are collected in a
+// buffer; on a character device (the console) each line is handed to DOS at
+// its line end, otherwise the buffer goes out whenever it is full and at the
+// end. The output status is tested once per line: a failed hand-over ends
+// the program, and so does a keyboard break.
+#pragma once
+
+#include <cstddef>
+#include <cstdint>
+
+#include "format/text.h"
+
+namespace report {
+
+constexpr uint16_t kOutputBufferSize = 512;
+
+// Exit statuses of the program.
+constexpr uint8_t kExitDone = 0;
+constexpr uint8_t kExitShortWrite = 101;  // standard output took fewer bytes than given
+constexpr uint8_t kExitWriteError = 102;  // DOS refused a write with an error code
+constexpr uint8_t kExitBreak = 255;       // keyboard break
+
+// Start-up step: an empty buffer; asks DOS whether standard output is a
+// character device.
+void StartOutput();
+
+// Adds a piece of the current line.
+void WriteText(const format::Text& text);
+// Ends the current line with CR LF and tests the output status.
+void EndLine();
+// A whole line: text, then EndLine.
+void WriteLine(const format::Text& text);
+// Hands over what is still buffered and tests the output status.
+void FinishOutput();
+
+// Whether standard output was found to be a character device.
+bool OutputIsConsole();
+
+}  // namespace report

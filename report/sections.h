@@ -1,0 +1,27 @@
+// The report and its three sections, written top to bottom in one pass.
+#pragma once
+
+#include <cstdint>
+
+namespace report {
+
+// One more than the highest diskette unit (0 or 1) whose drive-parameter
+// call answered with a drive type; 0 when none did. Set by the BIOS
+// section, read by the drive-letter section.
+extern uint16_t FloppyLimit;
+
+// Start-up step: no diskette unit seen yet.
+void StartReport();
+
+// Banner, description, the three sections and the closing line.
+void RunReport();
+
+void ReportBiosSection();
+void ReportBiosDrive(uint16_t drive);
+
+void ReportLetterSection();
+void ReportDriveLetter(uint16_t number);
+
+void ReportCdRomSection();
+
+}  // namespace report
