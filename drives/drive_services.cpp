@@ -9,9 +9,13 @@ using machine::Regs;
 
 uint16_t LastError = 0;
 
-void SetLastError(uint16_t code) { LastError = code; }
+void SetLastError(uint16_t code) {
+  LastError = code;
+}
 
-void StartDrives() { SetLastError(0); }
+void StartDrives() {
+  SetLastError(0);
+}
 
 namespace {
 
@@ -38,7 +42,9 @@ uint16_t BiosEquipment() {
   return regs.ax;
 }
 
-uint8_t FixedDiskCount() { return machine::PeekByte(0x0040, 0x0075); }
+uint8_t FixedDiskCount() {
+  return machine::PeekByte(0x0040, 0x0075);
+}
 
 bool GetDriveParams(uint16_t drive, DriveParams& params) {
   SetLastError(0);
@@ -96,4 +102,3 @@ bool IsCdRomLetter(uint16_t drive) {
 }
 
 }  // namespace drives
-

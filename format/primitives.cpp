@@ -16,7 +16,9 @@ void AppendHexWord(Text& text, uint16_t value) {
   AppendHexByte(text, static_cast<uint8_t>(value & 0xFF));
 }
 
-Text HexPrefix() { return MakeText("0x"); }
+Text HexPrefix() {
+  return MakeText("0x");
+}
 
 // Whether pattern occurs in text at the 0-based index.
 bool MatchesAt(const Text& pattern, const Text& text, int index) {

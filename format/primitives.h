@@ -9,11 +9,11 @@
 
 namespace format {
 
-Text HexByte(uint8_t value);    // "0F"
-Text HexWord(uint16_t value);   // "0200"
-Text Hex8(uint8_t value);       // "0x04"
-Text Hex16(uint16_t value);     // "0x004F"
-Text Hex32(uint32_t value);     // "0xF000EFC7"
+Text HexByte(uint8_t value);      // "0F"
+Text HexWord(uint16_t value);     // "0200"
+Text Hex8(uint8_t value);         // "0x04"
+Text Hex16(uint16_t value);       // "0x004F"
+Text Hex32(uint32_t value);       // "0xF000EFC7"
 Text DecimalText(int32_t value);  // "0", "15", "-3"
 
 Text RepeatChar(char c, uint8_t count);

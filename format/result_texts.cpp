@@ -25,15 +25,21 @@ Text ErrorText(const char* family, uint16_t code) {
 
 }  // namespace
 
-Text BoolText(bool value) { return MessageText(value ? "TRUE" : "FALSE"); }
+Text BoolText(bool value) {
+  return MessageText(value ? "TRUE" : "FALSE");
+}
 
 Text BoolOrDosError(bool value, uint16_t error) {
   return error != 0 ? DosErrorText(error) : BoolText(value);
 }
 
-Text BiosErrorText(uint16_t code) { return ErrorText("BIOS.ERROR", code); }
+Text BiosErrorText(uint16_t code) {
+  return ErrorText("BIOS.ERROR", code);
+}
 
-Text DosErrorText(uint16_t code) { return ErrorText("DOS.ERROR", code); }
+Text DosErrorText(uint16_t code) {
+  return ErrorText("DOS.ERROR", code);
+}
 
 Text FlagsText(const Text& prefix, uint16_t value, uint16_t error) {
   Text text = EmptyText();

@@ -73,6 +73,8 @@ Text LabelText(const Text& key) {
   return note;
 }
 
-Text LabelText(const char* key) { return LabelText(MakeText(key)); }
+Text LabelText(const char* key) {
+  return LabelText(MakeText(key));
+}
 
 }  // namespace format

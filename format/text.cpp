@@ -9,9 +9,13 @@ void AppendChars(Text& text, const char* source, size_t count) {
   text.length = static_cast<uint8_t>(text.length + count);
 }
 
-void Append(Text& text, const Text& tail) { AppendChars(text, tail.chars, tail.length); }
+void Append(Text& text, const Text& tail) {
+  AppendChars(text, tail.chars, tail.length);
+}
 
-void AppendChar(Text& text, char c) { AppendChars(text, &c, 1); }
+void AppendChar(Text& text, char c) {
+  AppendChars(text, &c, 1);
+}
 
 void AppendString(Text& text, const char* source) {
   size_t count = 0;

@@ -24,9 +24,15 @@ static_assert(sizeof(Regs) == 16, "Regs is laid out as the glove box expects");
 
 constexpr uint16_t kCarryFlag = 0x0001;
 
-constexpr bool Carry(const Regs& regs) { return (regs.flags & kCarryFlag) != 0; }
-constexpr uint8_t HighByte(uint16_t word) { return static_cast<uint8_t>(word >> 8); }
-constexpr uint8_t LowByte(uint16_t word) { return static_cast<uint8_t>(word & 0xFF); }
+constexpr bool Carry(const Regs& regs) {
+  return (regs.flags & kCarryFlag) != 0;
+}
+constexpr uint8_t HighByte(uint16_t word) {
+  return static_cast<uint8_t>(word >> 8);
+}
+constexpr uint8_t LowByte(uint16_t word) {
+  return static_cast<uint8_t>(word & 0xFF);
+}
 
 // Issues INT vector with the registers in regs and stores the registers and
 // the carry flag back into regs. Hardware interrupts are enabled on return.

@@ -6,7 +6,9 @@ using format::Text;
 
 const char* ActiveTable = nullptr;
 
-void StartLookup() { ActiveTable = nullptr; }
+void StartLookup() {
+  ActiveTable = nullptr;
+}
 
 namespace {
 
@@ -38,7 +40,9 @@ Text Lookup(const char* key, size_t keyLength) {
 
 }  // namespace
 
-Text MessageText(const Text& key) { return Lookup(key.chars, key.length); }
+Text MessageText(const Text& key) {
+  return Lookup(key.chars, key.length);
+}
 
 Text MessageText(const char* key) {
   size_t length = 0;

@@ -30,7 +30,9 @@ Text ListOf(const Text& first, const Text& second, const Text& third) {
   return list;
 }
 
-Text Hex8Low(uint16_t value) { return format::Hex8(static_cast<uint8_t>(value & 0xFF)); }
+Text Hex8Low(uint16_t value) {
+  return format::Hex8(static_cast<uint8_t>(value & 0xFF));
+}
 
 // Failures are shown for 0x00 to 0x02 and for the fixed disks the BIOS
 // counts plus one; the sum is not cut to 8 bits.

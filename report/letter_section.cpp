@@ -28,8 +28,8 @@ void ReportDriveLetter(uint16_t number) {
   WriteLine(format::FormatMessage("DRIVE.LETTER", letter, false));
 
   const bool removable = drives::IsRemovable(number);
-  WriteLine(format::FormatMessage(
-      "DRIVE.REMOVABLE", format::BoolOrDosError(removable, drives::LastError), true));
+  WriteLine(format::FormatMessage("DRIVE.REMOVABLE",
+                                  format::BoolOrDosError(removable, drives::LastError), true));
 
   const uint16_t attributes = drives::RemoteAttributes(number) & kNamedRemoteBits;
   WriteLine(format::FormatMessage(

@@ -71,9 +71,13 @@ void StartOutput() {
   Console = !machine::Carry(regs) && (regs.dx & kCharacterDevice) != 0;
 }
 
-bool OutputIsConsole() { return Console; }
+bool OutputIsConsole() {
+  return Console;
+}
 
-void WriteText(const format::Text& text) { AddChars(text.chars, text.length); }
+void WriteText(const format::Text& text) {
+  AddChars(text.chars, text.length);
+}
 
 void EndLine() {
   AddChars("\r\n", 2);

@@ -11,7 +11,9 @@ constexpr char kProgramName[] = "Tarnwick";
 constexpr char kBuildDate[] = "2021-08-26";
 }  // namespace
 
-void StartReport() { FloppyLimit = 0; }
+void StartReport() {
+  FloppyLimit = 0;
+}
 
 void RunReport() {
   format::Text banner = format::MakeText(kProgramName);

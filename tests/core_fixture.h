@@ -1,0 +1,41 @@
+// Test set-up shared by the core's unit tests: the built-in table active and
+// the labelled-line settings not yet loaded, as at the start of a run.
+#pragma once
+
+#include <gtest/gtest.h>
+
+#include <string>
+
+#include "format/templates.h"
+#include "format/text.h"
+#include "machine/exit_hooks.h"
+#include "messages/builtin_messages.h"
+#include "messages/message_table.h"
+
+namespace tarnwick_test {
+
+inline format::Text T(const std::string& s) {
+  format::Text text = format::EmptyText();
+  format::AppendChars(text, s.data(), s.size());
+  return text;
+}
+
+inline std::string S(const format::Text& text) {
+  return std::string(text.chars, text.length);
+}
+
+class BuiltinTableTest : public ::testing::Test {
+ protected:
+  void SetUp() override {
+    machine::ExitProc = nullptr;
+    messages::StartLookup();
+    format::StartTemplates();
+    messages::RegisterBuiltinMessages();
+  }
+  void TearDown() override {
+    messages::UnregisterBuiltinMessages();
+    machine::ExitProc = nullptr;
+  }
+};
+
+}  // namespace tarnwick_test
