@@ -1,0 +1,96 @@
+// A simulated PC as plain data: what its BIOS, DOS and CD-ROM extensions
+// answer to each question the program may ask, and the faults its DOS
+// injects into standard output.
+#pragma once
+
+#include <array>
+#include <cstdint>
+#include <optional>
+
+namespace sim {
+
+// Registers returned by INT 13h function 08h for one drive number.
+struct BiosAnswer {
+  bool carry = false;
+  uint16_t ax = 0;
+  uint16_t bx = 0;
+  uint16_t cx = 0;
+  uint16_t dx = 0;
+  uint16_t es = 0;
+  uint16_t di = 0;
+
+  bool operator==(const BiosAnswer& other) const;
+};
+
+// What DOS answers to one IOCTL query (INT 21h AX=4408h or 4409h).
+struct DosAnswer {
+  bool carry = false;
+  uint16_t ax = 0;
+  uint16_t dx = 0;
+  // A critical device error (0..31) raised during the call instead of an
+  // answer; the program's INT 24h handler then makes the call fail.
+  std::optional<uint8_t> critical;
+
+  bool operator==(const DosAnswer& other) const;
+};
+
+struct LetterAnswers {
+  DosAnswer removable;  // INT 21h AX=4408h
+  DosAnswer remote;     // INT 21h AX=4409h
+
+  bool operator==(const LetterAnswers& other) const;
+};
+
+// Unlisted drive numbers fail with status 1, as a BIOS does for a unit it
+// does not have.
+constexpr BiosAnswer kBiosDefault{true, 0x0100, 0, 0, 0, 0, 0};
+// Unlisted letters fail with DOS error 15 (invalid drive).
+constexpr uint16_t kInvalidDrive = 15;
+inline LetterAnswers LettersDefault() {
+  DosAnswer invalid;
+  invalid.carry = true;
+  invalid.ax = kInvalidDrive;
+  return {invalid, invalid};
+}
+
+struct StdoutError {
+  uint32_t at_byte = 0;  // writes that would carry the output past this many bytes fail
+  uint16_t code = 0;     // the DOS error code they fail with
+
+  bool operator==(const StdoutError& other) const;
+};
+
+// Faults of the simulated DOS; all of them concern standard output.
+struct Faults {
+  // A keyboard break arrives while this line (1-based) is written.
+  std::optional<uint32_t> break_at_line;
+  // Standard output accepts this many bytes in all; later writes fall short.
+  std::optional<uint32_t> stdout_limit;
+  std::optional<StdoutError> stdout_error;
+
+  bool operator==(const Faults& other) const;
+};
+
+struct Machine {
+  uint16_t equipment = 0;   // AX of INT 11h
+  uint8_t fixed_disks = 0;  // byte at 0040:0075
+  std::array<BiosAnswer, 256> bios = FilledBios(kBiosDefault);
+  std::array<LetterAnswers, 26> letters = FilledLetters(LettersDefault());  // A: first
+  uint16_t cdrom_bx = 0;             // INT 2Fh AX=1500h: number of CD-ROM letters
+  std::optional<uint16_t> cdrom_cx;  // first CD-ROM letter; unset leaves CX as the caller had it
+  // Whether standard output is a character device; unset means: ask the sink
+  // (the real fd 1 when writing there, "not a console" when capturing).
+  std::optional<bool> console;
+  Faults faults;
+
+  bool operator==(const Machine& other) const;
+
+  static std::array<BiosAnswer, 256> FilledBios(const BiosAnswer& answer);
+  static std::array<LetterAnswers, 26> FilledLetters(const LetterAnswers& answers);
+};
+
+// The machine tarnwick-sim runs without a machine file: one 1.44M diskette
+// unit, one fixed disk, and the letters A:, C: and D:, D: being a CD-ROM.
+Machine SampleMachine();
+
+}  // namespace sim

@@ -1,0 +1,298 @@
+#include "machine/sim/machine_file.h"
+
+#include <cctype>
+#include <cerrno>
+#include <cstdio>
+#include <cstring>
+#include <initializer_list>
+#include <memory>
+#include <nlohmann/json.hpp>
+#include <set>
+#include <vector>
+
+namespace sim {
+
+namespace {
+
+using nlohmann::json;
+
+[[noreturn]] void Refuse(const std::string& path, const std::string& problem) {
+  throw MachineFileError((path.empty() ? std::string("top level") : path) + ": " + problem);
+}
+
+std::string Child(const std::string& path, const std::string& key) {
+  return path.empty() ? key : path + "." + key;
+}
+
+const json& ObjectOf(const json& value, const std::string& path) {
+  if (!value.is_object()) Refuse(path, "expected an object, found " + value.dump());
+  return value;
+}
+
+// Refuses any key of the object outside known.
+void OnlyKeys(const json& object, const std::string& path,
+              std::initializer_list<const char*> known) {
+  for (const auto& item : object.items()) {
+    bool listed = false;
+    for (const char* key : known) listed = listed || item.key() == key;
+    if (!listed) Refuse(Child(path, item.key()), "unknown key");
+  }
+}
+
+bool IsHexDigits(const std::string& text, size_t from) {
+  if (text.size() <= from) return false;
+  for (size_t i = from; i < text.size(); ++i) {
+    if (!std::isxdigit(static_cast<unsigned char>(text[i]))) return false;
+  }
+  return true;
+}
+
+bool IsHexString(const std::string& text) {
+  return text.size() > 2 && text[0] == '0' && (text[1] == 'x' || text[1] == 'X') &&
+         IsHexDigits(text, 2);
+}
+
+std::string HexLimit(uint32_t max) {
+  char text[16];
+  std::snprintf(text, sizeof text, "0x%X", max);
+  return text;
+}
+
+uint32_t Number(const json& value, const std::string& path, uint32_t min, uint32_t max) {
+  uint64_t number = 0;
+  if (value.is_number_unsigned()) {
+    number = value.get<uint64_t>();
+  } else if (value.is_number_integer()) {
+    Refuse(path, value.dump() + " is negative");
+  } else if (value.is_string() && IsHexString(value.get<std::string>())) {
+    const std::string digits = value.get<std::string>().substr(2);
+    const size_t significant = digits.find_first_not_of('0');
+    if (significant != std::string::npos && digits.size() - significant > 8) {
+      Refuse(path,
+             value.dump() + " is out of range " + std::to_string(min) + " to " + HexLimit(max));
+    }
+    number = std::stoull(digits, nullptr, 16);
+  } else {
+    Refuse(path, "expected an integer or a \"0x\" hex string, found " + value.dump());
+  }
+  if (number < min || number > max) {
+    Refuse(path, value.dump() + " is out of range " + std::to_string(min) + " to " + HexLimit(max));
+  }
+  return static_cast<uint32_t>(number);
+}
+
+uint16_t Word(const json& value, const std::string& path) {
+  return static_cast<uint16_t>(Number(value, path, 0, 0xFFFF));
+}
+
+bool Bool(const json& value, const std::string& path) {
+  if (!value.is_boolean()) Refuse(path, "expected true or false, found " + value.dump());
+  return value.get<bool>();
+}
+
+BiosAnswer ParseBiosAnswer(const json& value, const std::string& path) {
+  ObjectOf(value, path);
+  OnlyKeys(value, path, {"carry", "ax", "bx", "cx", "dx", "es", "di"});
+  BiosAnswer answer;
+  const std::pair<const char*, uint16_t*> registers[] = {{"ax", &answer.ax}, {"bx", &answer.bx},
+                                                         {"cx", &answer.cx}, {"dx", &answer.dx},
+                                                         {"es", &answer.es}, {"di", &answer.di}};
+  for (const auto& [key, field] : registers) {
+    if (value.contains(key)) *field = Word(value[key], Child(path, key));
+  }
+  if (value.contains("carry")) answer.carry = Bool(value["carry"], Child(path, "carry"));
+  return answer;
+}
+
+DosAnswer ParseDosAnswer(const json& value, const std::string& path) {
+  ObjectOf(value, path);
+  DosAnswer answer;
+  OnlyKeys(value, path, {"carry", "ax", "dx", "critical"});
+  if (value.contains("critical")) {
+    for (const auto& item : value.items()) {
+      if (item.key() != "critical") Refuse(Child(path, item.key()), "not allowed beside critical");
+    }
+    answer.critical =
+        static_cast<uint8_t>(Number(value["critical"], Child(path, "critical"), 0, 31));
+    return answer;
+  }
+  if (value.contains("carry")) answer.carry = Bool(value["carry"], Child(path, "carry"));
+  if (value.contains("ax")) answer.ax = Word(value["ax"], Child(path, "ax"));
+  if (value.contains("dx")) answer.dx = Word(value["dx"], Child(path, "dx"));
+  return answer;
+}
+
+// Fills in the queries that value gives, leaving the others as they are.
+void ParseLetterAnswers(const json& value, const std::string& path, LetterAnswers& answers) {
+  ObjectOf(value, path);
+  OnlyKeys(value, path, {"removable", "remote"});
+  if (value.contains("removable")) {
+    answers.removable = ParseDosAnswer(value["removable"], Child(path, "removable"));
+  }
+  if (value.contains("remote")) {
+    answers.remote = ParseDosAnswer(value["remote"], Child(path, "remote"));
+  }
+}
+
+void ParseBios(const json& root, Machine& m) {
+  if (root.contains("bios_default")) {
+    m.bios = Machine::FilledBios(ParseBiosAnswer(root["bios_default"], "bios_default"));
+  }
+  if (!root.contains("bios_drives")) return;
+  const json& drives = ObjectOf(root["bios_drives"], "bios_drives");
+  std::set<unsigned> seen;
+  for (const auto& item : drives.items()) {
+    const std::string path = Child("bios_drives", item.key());
+    if (item.key().size() != 4 || !IsHexString(item.key())) {
+      Refuse(path, "drive numbers are written \"0x00\" to \"0xFF\"");
+    }
+    const unsigned drive = std::stoul(item.key().substr(2), nullptr, 16);
+    if (!seen.insert(drive).second) Refuse(path, "drive number given twice");
+    m.bios[drive] = ParseBiosAnswer(item.value(), path);
+  }
+}
+
+void ParseLetters(const json& root, Machine& m) {
+  if (root.contains("letters_default")) {
+    LetterAnswers answers = LettersDefault();
+    ParseLetterAnswers(root["letters_default"], "letters_default", answers);
+    m.letters = Machine::FilledLetters(answers);
+  }
+  if (!root.contains("letters")) return;
+  const LetterAnswers fallback = m.letters[0];
+  const json& letters = ObjectOf(root["letters"], "letters");
+  for (const auto& item : letters.items()) {
+    const std::string path = Child("letters", item.key());
+    const std::string& key = item.key();
+    if (key.size() != 1 || key[0] < 'A' || key[0] > 'Z') {
+      Refuse(path, "drive letters are written \"A\" to \"Z\"");
+    }
+    LetterAnswers answers = fallback;
+    ParseLetterAnswers(item.value(), path, answers);
+    m.letters[key[0] - 'A'] = answers;
+  }
+}
+
+void ParseFaults(const json& root, Machine& m) {
+  if (root.contains("break_at_line")) {
+    m.faults.break_at_line = Number(root["break_at_line"], "break_at_line", 1, 0xFFFFFFFF);
+  }
+  if (root.contains("stdout_limit")) {
+    m.faults.stdout_limit = Number(root["stdout_limit"], "stdout_limit", 0, 0xFFFFFFFF);
+  }
+  if (root.contains("stdout_error")) {
+    const json& error = ObjectOf(root["stdout_error"], "stdout_error");
+    OnlyKeys(error, "stdout_error", {"at_byte", "code"});
+    for (const char* key : {"at_byte", "code"}) {
+      if (!error.contains(key)) Refuse(Child("stdout_error", key), "missing");
+    }
+    StdoutError fault;
+    fault.at_byte = Number(error["at_byte"], "stdout_error.at_byte", 0, 0xFFFFFFFF);
+    fault.code = Word(error["code"], "stdout_error.code");
+    m.faults.stdout_error = fault;
+  }
+}
+
+// nlohmann keeps the last of two equal keys silently; a machine file that
+// says the same thing twice is more likely a slip, so it is refused.
+class DuplicateKeyCheck {
+ public:
+  bool operator()(int, json::parse_event_t event, json& parsed) {
+    switch (event) {
+      case json::parse_event_t::object_start:
+      case json::parse_event_t::array_start:
+        frames_.emplace_back();
+        break;
+      case json::parse_event_t::object_end:
+      case json::parse_event_t::array_end:
+        frames_.pop_back();
+        break;
+      case json::parse_event_t::key: {
+        Frame& frame = frames_.back();
+        frame.key = parsed.get<std::string>();
+        if (!frame.keys.insert(frame.key).second) Refuse(Path(), "key given twice");
+        break;
+      }
+      case json::parse_event_t::value:
+        break;
+    }
+    return true;
+  }
+
+ private:
+  struct Frame {
+    std::set<std::string> keys;
+    std::string key;
+  };
+
+  std::string Path() const {
+    std::string path;
+    for (const Frame& frame : frames_) {
+      if (!frame.key.empty()) path = Child(path, frame.key);
+    }
+    return path;
+  }
+
+  std::vector<Frame> frames_;
+};
+
+json ParseJson(const std::string& text) {
+  // The callback is copied into the parser, so it holds its state by pointer.
+  auto check = std::make_shared<DuplicateKeyCheck>();
+  try {
+    return json::parse(text, [check](int depth, json::parse_event_t event, json& parsed) {
+      return (*check)(depth, event, parsed);
+    });
+  } catch (const json::parse_error& error) {
+    // what() reads "[json.exception.parse_error.101] parse error at line 1, ...".
+    std::string message = error.what();
+    const size_t tag_end = message.find("] ");
+    if (tag_end != std::string::npos) message.erase(0, tag_end + 2);
+    throw MachineFileError("not valid JSON: " + message);
+  }
+}
+
+}  // namespace
+
+Machine ParseMachine(const std::string& json_text) {
+  const json root = ParseJson(json_text);
+  ObjectOf(root, "");
+  OnlyKeys(root, "",
+           {"equipment", "fixed_disks", "bios_drives", "bios_default", "letters", "letters_default",
+            "cdrom", "console", "break_at_line", "stdout_limit", "stdout_error"});
+  Machine m;
+  if (root.contains("equipment")) m.equipment = Word(root["equipment"], "equipment");
+  if (root.contains("fixed_disks")) {
+    m.fixed_disks = static_cast<uint8_t>(Number(root["fixed_disks"], "fixed_disks", 0, 0xFF));
+  }
+  ParseBios(root, m);
+  ParseLetters(root, m);
+  if (root.contains("cdrom")) {
+    const json& cdrom = ObjectOf(root["cdrom"], "cdrom");
+    OnlyKeys(cdrom, "cdrom", {"bx", "cx"});
+    if (cdrom.contains("bx")) m.cdrom_bx = Word(cdrom["bx"], "cdrom.bx");
+    if (cdrom.contains("cx")) m.cdrom_cx = Word(cdrom["cx"], "cdrom.cx");
+  }
+  if (root.contains("console")) m.console = Bool(root["console"], "console");
+  ParseFaults(root, m);
+  return m;
+}
+
+Machine LoadMachineFile(const std::string& path) {
+  std::unique_ptr<std::FILE, int (*)(std::FILE*)> file(std::fopen(path.c_str(), "rb"), std::fclose);
+  if (!file) throw MachineFileError(path + ": cannot open: " + std::strerror(errno));
+  std::string text;
+  char buffer[4096];
+  size_t n;
+  while ((n = std::fread(buffer, 1, sizeof buffer, file.get())) > 0) text.append(buffer, n);
+  if (std::ferror(file.get())) {
+    throw MachineFileError(path + ": cannot read: " + std::strerror(errno));
+  }
+  try {
+    return ParseMachine(text);
+  } catch (const MachineFileError& error) {
+    throw MachineFileError(path + ": " + error.what());
+  }
+}
+
+}  // namespace sim

@@ -1,0 +1,48 @@
+// The machine file: a JSON description of a simulated PC.
+//
+// Every key is optional; a key the format does not know, at any level, is
+// refused, and so is a key given twice in one object. Numbers are JSON
+// integers (decimal) or strings "0x" followed by hex digits ("0x4F12"); a
+// decimal number in a string is refused, so that "10" cannot be misread as
+// 0x10. Each number is checked against the width of what it stands for.
+//
+//   equipment        AX of INT 11h (16 bits)
+//   fixed_disks      byte at 0040:0075 (8 bits)
+//   bios_drives      {"0x00".."0xFF": BIOS}, keys "0x" and two hex digits
+//   bios_default     BIOS for every number not listed (default: carry, AX 0x0100)
+//   letters          {"A".."Z": {"removable": DOS, "remote": DOS}}
+//   letters_default  the same for letters not listed, and for a query a
+//                    listed letter leaves out (default: carry, AX 15, for both)
+//   cdrom            {"bx", "cx"} of INT 2Fh AX=1500h (default BX 0, CX untouched)
+//   console          whether standard output is a character device (bool)
+//   break_at_line    a keyboard break arrives while line n (1-based) is written
+//   stdout_limit     standard output accepts n bytes in all, then falls short
+//   stdout_error     {"at_byte": n, "code": c}, both required: a write that
+//                    would take standard output past n bytes fails with DOS
+//                    error c (16 bits), and so does every write after it
+//
+//   BIOS  {"carry": bool, "ax", "bx", "cx", "dx", "es", "di"}
+//   DOS   {"carry": bool, "ax", "dx"} or {"critical": 0..31}
+//
+// Within an answer, registers not given are 0 and carry is false.
+// The three fault counts are 32-bit.
+#pragma once
+
+#include <stdexcept>
+#include <string>
+
+#include "machine/sim/machine.h"
+
+namespace sim {
+
+// A machine file that cannot be used. what() is one line: the key path
+// ("bios_drives.0x80.ax") or the position in the text, and what is wrong;
+// LoadMachineFile puts the file name in front.
+struct MachineFileError : std::runtime_error {
+  using std::runtime_error::runtime_error;
+};
+
+Machine ParseMachine(const std::string& json_text);
+Machine LoadMachineFile(const std::string& path);
+
+}  // namespace sim
