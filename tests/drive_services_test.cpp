@@ -1,0 +1,163 @@
+#include <gtest/gtest.h>
+
+#include "drives/drive_services.h"
+#include "machine/door.h"
+#include "machine/sim/machine.h"
+#include "machine/sim/scoped_machine.h"
+
+namespace {
+
+using drives::DriveParams;
+using drives::LastError;
+
+sim::DosAnswer Answer(bool carry, uint16_t ax, uint16_t dx = 0) {
+  sim::DosAnswer answer;
+  answer.carry = carry;
+  answer.ax = ax;
+  answer.dx = dx;
+  return answer;
+}
+
+sim::DosAnswer Critical(uint8_t deviceError) {
+  sim::DosAnswer answer;
+  answer.critical = deviceError;
+  return answer;
+}
+
+TEST(GetDriveParamsTest, FailureLeavesStatusAndZeroParams) {
+  sim::Machine machine;
+  machine.bios[0x00] = {true, 0x0100, 0xFFFF, 0xFFFF, 0xFFFF, 0xFFFF, 0xFFFF};
+  sim::ScopedMachine pc(machine);
+  DriveParams params = {};
+  EXPECT_FALSE(drives::GetDriveParams(0x00, params));
+  EXPECT_EQ(LastError, 1);
+  EXPECT_EQ(
+      params.Count | params.DriveType | params.MaxHead | params.MaxSector | params.MaxCylinder, 0);
+  EXPECT_EQ(params.ParamTable, 0u);
+}
+
+TEST(GetDriveParamsTest, SuccessDecodesTheRegisters) {
+  sim::Machine machine;
+  machine.bios[0x80] = {false, 0x0000, 0x0004, 0xFEFF, 0x0F02, 0xF000, 0xEFC7};
+  sim::ScopedMachine pc(machine);
+  drives::SetLastError(99);
+  DriveParams params = {};
+  ASSERT_TRUE(drives::GetDriveParams(0x80, params));
+  EXPECT_EQ(LastError, 0);
+  EXPECT_EQ(params.Count, 0x02);
+  EXPECT_EQ(params.DriveType, 0x04);
+  EXPECT_EQ(params.MaxHead, 0x0F);
+  EXPECT_EQ(params.MaxSector, 0x3F);
+  EXPECT_EQ(params.MaxCylinder, 0x3FE);
+  EXPECT_EQ(params.ParamTable, 0xF000EFC7u);
+
+  ASSERT_EQ(pc.calls().size(), 1u);
+  const machine::Regs& in = pc.calls()[0].in;
+  EXPECT_EQ(pc.calls()[0].vector, 0x13);
+  EXPECT_EQ(in.ax >> 8, 0x08);
+  EXPECT_EQ(in.dx & 0xFF, 0x80);
+  EXPECT_EQ(in.es, 0);  // ES:DI is cleared before the call
+  EXPECT_EQ(in.di, 0);
+}
+
+TEST(GetDriveParamsTest, CarryAloneDecidesAndOnlyTheLowByteIsTheDrive) {
+  sim::Machine machine;
+  machine.bios[0x05] = {true, 0x0000, 0x0004, 0x1212, 0x0101, 0, 0};  // carry with status 0
+  sim::ScopedMachine pc(machine);
+  DriveParams params = {};
+  EXPECT_FALSE(drives::GetDriveParams(0x105, params));
+  EXPECT_EQ(LastError, 0);
+  EXPECT_EQ(params.DriveType, 0);
+  EXPECT_EQ(pc.calls()[0].in.dx & 0xFF, 0x05);
+}
+
+TEST(DosQueriesTest, RemovableAndRemoteAnswers) {
+  sim::Machine machine;
+  machine.letters[0] = {Answer(false, 0), Answer(false, 0, 0x0000)};       // A:
+  machine.letters[2] = {Answer(false, 1), Answer(false, 0x0123, 0x9202)};  // C:
+  machine.letters[3] = {Answer(true, 1), Answer(false, 0, 0x1000)};        // D:
+  machine.letters[4] = {Answer(true, 0), Answer(true, 0, 0x1000)};         // E: carry, code 0
+  machine.letters[5] = {Critical(2), Critical(31)};                        // F:
+  machine.letters[6] = {Critical(0), Answer(false, 0, 0x8000)};            // G:
+  sim::ScopedMachine pc(machine);
+  machine::TakeOverHandlers();  // critical errors come through the program's own handler
+
+  struct Case {
+    uint16_t drive;
+    bool removable;
+    uint16_t removableError;
+    uint16_t attributes;
+    uint16_t attributesError;
+  } cases[] = {
+      {1, true, 0, 0x0000, 0},  {3, false, 0, 0x9202, 0}, {4, false, 1, 0x1000, 0},
+      {5, false, 0, 0x0000, 0}, {6, false, 152, 0, 181},  {7, false, 150, 0x8000, 0},
+      {26, false, 15, 0, 15},  // not in the machine: invalid drive
+  };
+  for (const Case& c : cases) {
+    drives::SetLastError(77);
+    EXPECT_EQ(drives::IsRemovable(c.drive), c.removable) << c.drive;
+    EXPECT_EQ(LastError, c.removableError) << c.drive;
+    drives::SetLastError(77);
+    EXPECT_EQ(drives::RemoteAttributes(c.drive), c.attributes) << c.drive;
+    EXPECT_EQ(LastError, c.attributesError) << c.drive;
+  }
+  for (const sim::Call& call : pc.calls()) {
+    EXPECT_EQ(call.vector, 0x21);
+    EXPECT_TRUE(call.in.ax == 0x4408 || call.in.ax == 0x4409);
+  }
+  EXPECT_EQ(pc.calls()[0].in.bx & 0xFF, 1);
+  EXPECT_TRUE(pc.unexpected().empty());
+}
+
+TEST(CdRomLetterTest, LettersInTheReportedRange) {
+  struct Case {
+    uint16_t bx, cx;
+    std::vector<uint16_t> claimed;
+  } cases[] = {
+      {2, 3, {4, 5}}, {0, 3, {}},           {4, 24, {25, 26}},  // Y: with a count of 4
+      {1, 0, {1}},    {0xFFFF, 0xFFFF, {}},  // the range starts past every letter
+  };
+  for (const Case& c : cases) {
+    sim::Machine machine;
+    machine.cdrom_bx = c.bx;
+    machine.cdrom_cx = c.cx;
+    sim::ScopedMachine pc(machine);
+    std::vector<uint16_t> claimed;
+    for (uint16_t drive = 1; drive <= 26; ++drive) {
+      drives::SetLastError(5);
+      if (drives::IsCdRomLetter(drive)) claimed.push_back(drive);
+      EXPECT_EQ(LastError, 0);
+    }
+    EXPECT_EQ(claimed, c.claimed) << c.bx << " from " << c.cx;
+    // Asked afresh for every letter, with BX cleared.
+    ASSERT_EQ(pc.calls().size(), 26u);
+    for (const sim::Call& call : pc.calls()) {
+      EXPECT_EQ(call.vector, 0x2F);
+      EXPECT_EQ(call.in.ax, 0x1500);
+      EXPECT_EQ(call.in.bx, 0);
+    }
+  }
+}
+
+TEST(BiosDataTest, EquipmentAndFixedDiskCount) {
+  sim::Machine machine;
+  machine.equipment = 0x4461;
+  machine.fixed_disks = 3;
+  sim::ScopedMachine pc(machine);
+  drives::SetLastError(9);
+  EXPECT_EQ(drives::FixedDiskCount(), 3);
+  EXPECT_EQ(LastError, 9);  // the count never touches LastError
+  EXPECT_EQ(drives::BiosEquipment(), 0x4461);
+  EXPECT_EQ(LastError, 0);
+  EXPECT_EQ(drives::FixedDiskCount(), 3);
+  int peeks = 0;
+  for (const sim::Call& call : pc.calls()) {
+    if (call.kind != sim::Call::Kind::kPeek) continue;
+    ++peeks;
+    EXPECT_EQ(call.segment, 0x0040);
+    EXPECT_EQ(call.offset, 0x0075);
+  }
+  EXPECT_EQ(peeks, 2);  // read afresh each time
+}
+
+}  // namespace
