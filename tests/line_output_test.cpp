@@ -1,0 +1,111 @@
+// How the report reaches standard output: when it is handed over, and what a
+// failed hand-over or a keyboard break does to the run.
+#include <gtest/gtest.h>
+
+#include <string>
+#include <vector>
+
+#include "machine/sim/machine.h"
+#include "machine/sim/run.h"
+#include "messages/message_table.h"
+
+namespace {
+
+std::vector<uint16_t> StdoutWrites(const sim::RunResult& run) {
+  std::vector<uint16_t> sizes;
+  for (const sim::Call& call : run.calls) {
+    if (call.kind == sim::Call::Kind::kWrite && call.in.bx == 1) sizes.push_back(call.in.cx);
+  }
+  return sizes;
+}
+
+sim::Machine Sample(bool console) {
+  sim::Machine machine = sim::SampleMachine();
+  machine.console = console;
+  return machine;
+}
+
+const std::string& SampleReport() {
+  static const std::string report = sim::RunProgram(Sample(false)).out;
+  return report;
+}
+
+TEST(LineOutputTest, ConsoleGetsEachLineAtItsEnd) {
+  const sim::RunResult run = sim::RunProgram(Sample(true));
+  ASSERT_EQ(run.status, 0);
+  EXPECT_EQ(run.out, SampleReport());
+  size_t offset = 0;
+  for (uint16_t size : StdoutWrites(run)) {
+    const std::string piece = run.out.substr(offset, size);
+    EXPECT_EQ(piece.find("\r\n"), piece.size() - 2) << "one whole line per write at " << offset;
+    offset += size;
+  }
+  EXPECT_EQ(offset, run.out.size());
+}
+
+TEST(LineOutputTest, FileGetsFullBuffersAndTheRestAtTheEnd) {
+  const sim::RunResult run = sim::RunProgram(Sample(false));
+  ASSERT_EQ(run.status, 0);
+  const std::vector<uint16_t> writes = StdoutWrites(run);
+  const size_t size = run.out.size();
+  ASSERT_EQ(writes.size(), (size + 511) / 512);
+  for (size_t i = 0; i + 1 < writes.size(); ++i) EXPECT_EQ(writes[i], 512);
+  EXPECT_EQ(writes.back(), size - 512 * (writes.size() - 1));
+}
+
+TEST(LineOutputTest, ShortWriteEndsWith101AfterExactlyTheAcceptedBytes) {
+  const size_t size = SampleReport().size();
+  for (bool console : {false, true}) {
+    for (uint32_t limit : {0u, 1u, 100u, 511u, 512u, 1000u, static_cast<uint32_t>(size - 1)}) {
+      sim::Machine machine = Sample(console);
+      machine.faults.stdout_limit = limit;
+      const sim::RunResult run = sim::RunProgram(machine);
+      EXPECT_EQ(run.status, 101) << limit;
+      EXPECT_EQ(run.out, SampleReport().substr(0, limit)) << limit;
+      EXPECT_EQ(run.err, "Tarnwick: cannot write to standard output\r\n");
+      EXPECT_EQ(messages::ActiveTable, nullptr);  // exit hooks ran
+      // Nothing is handed over after the write that fell short.
+      const std::vector<uint16_t> writes = StdoutWrites(run);
+      size_t offered = 0;
+      for (size_t i = 0; i + 1 < writes.size(); ++i) offered += writes[i];
+      EXPECT_LE(offered, limit) << limit;
+    }
+  }
+  sim::Machine exact = Sample(false);
+  exact.faults.stdout_limit = static_cast<uint32_t>(size);
+  EXPECT_EQ(sim::RunProgram(exact).status, 0);
+}
+
+TEST(LineOutputTest, RefusedWriteEndsWith102) {
+  for (bool console : {false, true}) {
+    sim::Machine machine = Sample(console);
+    machine.faults.stdout_error = sim::StdoutError{700, 29};
+    const sim::RunResult run = sim::RunProgram(machine);
+    EXPECT_EQ(run.status, 102);
+    EXPECT_EQ(run.err, "Tarnwick: cannot write to standard output\r\n");
+    EXPECT_LT(run.out.size(), 700u);
+    EXPECT_EQ(run.out, SampleReport().substr(0, run.out.size()));
+    // Only whole hand-overs reach the output: lines on the console, full
+    // buffers to a file.
+    if (console) {
+      EXPECT_EQ(run.out.substr(run.out.size() - 2), "\r\n");
+    } else {
+      EXPECT_EQ(run.out.size(), 512u);
+    }
+  }
+}
+
+TEST(LineOutputTest, KeyboardBreakEndsWith255AndNoMessage) {
+  sim::Machine machine = Sample(true);
+  machine.faults.break_at_line = 7;
+  const sim::RunResult run = sim::RunProgram(machine);
+  EXPECT_EQ(run.status, 255);
+  EXPECT_TRUE(run.err.empty());
+  size_t end = 0;
+  for (int line = 0; line < 7; ++line) end = SampleReport().find("\r\n", end) + 2;
+  EXPECT_EQ(run.out, SampleReport().substr(0, end));
+  EXPECT_EQ(messages::ActiveTable, nullptr);
+  EXPECT_TRUE(run.handlers_given_back);
+}
+
+}  // namespace
