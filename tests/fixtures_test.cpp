@@ -1,0 +1,88 @@
+// Every machine file in tests/machines/ with its hand-written report: the
+// program run against NAME.json writes exactly NAME.expected and ends with
+// the status in NAME.status (0 when there is none).
+#include <gtest/gtest.h>
+
+#include <algorithm>
+#include <filesystem>
+#include <fstream>
+#include <sstream>
+#include <string>
+#include <vector>
+
+#include "machine/sim/machine_file.h"
+#include "machine/sim/run.h"
+
+namespace {
+
+namespace fs = std::filesystem;
+
+const fs::path kFixtures = fs::path(TARNWICK_SOURCE_DIR) / "tests" / "machines";
+
+std::string ReadFile(const fs::path& path) {
+  std::ifstream in(path, std::ios::binary);
+  std::ostringstream text;
+  text << in.rdbuf();
+  return text.str();
+}
+
+std::vector<std::string> FixtureNames() {
+  std::vector<std::string> names;
+  for (const auto& entry : fs::directory_iterator(kFixtures)) {
+    if (entry.path().extension() == ".json") names.push_back(entry.path().stem().string());
+  }
+  std::sort(names.begin(), names.end());
+  return names;
+}
+
+// The first line where two reports part, for a readable failure.
+std::string FirstDifference(const std::string& actual, const std::string& expected) {
+  size_t at = 0;
+  while (at < actual.size() && at < expected.size() && actual[at] == expected[at]) ++at;
+  const size_t line_start = expected.rfind('\n', at == 0 ? 0 : at - 1);
+  const size_t from = line_start == std::string::npos ? 0 : line_start + 1;
+  return "byte " + std::to_string(at) +
+         "\n  expected: " + expected.substr(from, expected.find('\n', from) - from) +
+         "\n  actual:   " + actual.substr(from, actual.find('\n', from) - from);
+}
+
+class FixtureTest : public ::testing::TestWithParam<std::string> {};
+
+TEST_P(FixtureTest, WritesTheExpectedReport) {
+  const fs::path base = kFixtures / GetParam();
+  ASSERT_TRUE(fs::exists(base.string() + ".expected")) << "no expected report for " << GetParam();
+  const std::string expected = ReadFile(base.string() + ".expected");
+  int expected_status = 0;
+  if (fs::exists(base.string() + ".status")) {
+    expected_status = std::stoi(ReadFile(base.string() + ".status"));
+  }
+
+  const sim::RunResult run = sim::RunProgram(sim::LoadMachineFile(base.string() + ".json"));
+
+  EXPECT_EQ(run.status, expected_status);
+  EXPECT_EQ(run.out.size(), expected.size());
+  EXPECT_TRUE(run.out == expected) << FirstDifference(run.out, expected);
+  for (const std::string& call : run.unexpected) ADD_FAILURE() << "unexpected: " << call;
+  EXPECT_TRUE(run.handlers_given_back);
+  // A finished report and a break end without a word on standard error.
+  if (expected_status == 0 || expected_status == 255) {
+    EXPECT_EQ(run.err, "");
+  }
+}
+
+INSTANTIATE_TEST_SUITE_P(Machines, FixtureTest, ::testing::ValuesIn(FixtureNames()),
+                         [](const auto& info) { return info.param; });
+
+TEST(FixtureSetTest, EveryFixtureHasItsReport) {
+  const std::vector<std::string> names = FixtureNames();
+  EXPECT_GE(names.size(), 1u);
+  for (const auto& entry : fs::directory_iterator(kFixtures)) {
+    const std::string ext = entry.path().extension().string();
+    if (ext == ".expected" || ext == ".status") {
+      EXPECT_TRUE(fs::exists(kFixtures / (entry.path().stem().string() + ".json")))
+          << entry.path() << " has no machine file";
+    }
+  }
+}
+
+}  // namespace

@@ -1,0 +1,71 @@
+#!/bin/sh
+# tarnwick-sim as a command: the sample report, refused machine files, and
+# exit statuses when the real standard output fails.
+# Usage: sim_cli_test.sh TARNWICK_SIM MACHINES_DIR
+sim=$1
+machines=$2
+work=$(mktemp -d)
+trap 'rm -rf "$work"' EXIT
+failures=0
+
+fail() {
+  echo "FAIL: $*"
+  failures=$((failures + 1))
+}
+
+# expect_refused NAME STATUS [ARGS...]: status, nothing on stdout, one line on stderr.
+expect_refused() {
+  name=$1
+  want=$2
+  shift 2
+  "$sim" "$@" >"$work/out" 2>"$work/err"
+  status=$?
+  [ "$status" -eq "$want" ] || fail "$name: status $status, want $want"
+  [ -s "$work/out" ] && fail "$name: wrote to standard output"
+  [ "$(wc -l <"$work/err")" -eq 1 ] || fail "$name: standard error is not one line: $(cat "$work/err")"
+}
+
+"$sim" >"$work/out" 2>"$work/err"
+status=$?
+[ "$status" -eq 0 ] || fail "sample: status $status"
+cmp -s "$work/out" "$machines/sample.expected" || fail "sample: report differs from sample.expected"
+[ -s "$work/err" ] && fail "sample: wrote to standard error"
+
+"$sim" "$machines/sample.json" >"$work/out" || fail "sample.json: non-zero status"
+cmp -s "$work/out" "$machines/sample.expected" || fail "sample.json: report differs"
+
+printf '{"letters": {"A": {"removable": {"bx": 1}}}}' >"$work/unknown.json"
+expect_refused "unknown key" 2 "$work/unknown.json"
+grep -q "unknown.json: letters.A.removable.bx" "$work/err" || fail "unknown key: message $(cat "$work/err")"
+
+printf '{"fixed_disks": 256}' >"$work/range.json"
+expect_refused "out of range" 2 "$work/range.json"
+grep -q "range.json: fixed_disks" "$work/err" || fail "out of range: message $(cat "$work/err")"
+
+printf '{"equipment": 1,,}' >"$work/broken.json"
+expect_refused "not JSON" 2 "$work/broken.json"
+grep -q "broken.json: not valid JSON" "$work/err" || fail "not JSON: message $(cat "$work/err")"
+
+expect_refused "missing file" 2 "$work/missing.json"
+grep -q "missing.json" "$work/err" || fail "missing file: message $(cat "$work/err")"
+
+expect_refused "two arguments" 2 "$machines/sample.json" "$machines/sample.json"
+grep -q "usage" "$work/err" || fail "two arguments: no usage message"
+
+# A full device takes nothing: a short write.
+"$sim" >/dev/full 2>/dev/null
+status=$?
+[ "$status" -ne 0 ] || fail "/dev/full: status 0"
+
+# A file size limit cuts the report short at the limit: status 101.
+(ulimit -f 1 && "$sim" >"$work/limited" 2>/dev/null)
+status=$?
+[ "$status" -eq 101 ] || fail "ulimit -f: status $status, want 101"
+# The block size of ulimit -f differs between shells; the limit is 512 or 1024 bytes.
+size=$(wc -c <"$work/limited")
+[ "$size" -eq 512 ] || [ "$size" -eq 1024 ] || fail "ulimit -f: $size bytes written"
+head -c "$size" "$machines/sample.expected" | cmp -s - "$work/limited" ||
+  fail "ulimit -f: not the report's first bytes"
+
+[ "$failures" -eq 0 ] && echo "tarnwick-sim: all checks passed"
+[ "$failures" -eq 0 ]
