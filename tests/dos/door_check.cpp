@@ -1,0 +1,197 @@
+// DOORCHK.COM: the DOS side of the door checked from inside DOS. Every check
+// prints "ok: ..." or "FAILED: ..." through WriteHandle; the exit status is
+// the number of failures. Linked with the DOS door and start-up alone, no
+// core: its own report::ProgramMain is the entry.
+#include <cstddef>
+#include <cstdint>
+
+#include "machine/door.h"
+#include "report/program.h"
+
+extern "C" {
+void door_check_isr();
+void door_check_set_vector(uint8_t vector, uint16_t segment, uint16_t offset);
+void* memcpy(void* dst, const void* src, size_t n);
+void* memmove(void* dst, const void* src, size_t n);
+void* memset(void* dst, int c, size_t n);
+int memcmp(const void* a, const void* b, size_t n);
+}
+
+namespace {
+
+using machine::Regs;
+
+constexpr uint8_t kSpareVector = 0x66;  // one of the user vectors 60h-67h
+uint8_t Failures = 0;
+
+uint16_t Offset(const void* p) { return static_cast<uint16_t>(reinterpret_cast<uintptr_t>(p)); }
+
+void Print(const char* text) {
+  uint16_t length = 0;
+  while (text[length] != '\0') ++length;
+  Regs regs = {};
+  regs.ax = 0x4000;
+  regs.bx = 1;
+  regs.cx = length;
+  machine::WriteHandle(regs, text);
+  // A short or failed write is itself a failure; it cannot be printed.
+  if (machine::Carry(regs) || regs.ax != length) ++Failures;
+}
+
+void Check(bool good, const char* what) {
+  if (!good) ++Failures;
+  Print(good ? "ok: " : "FAILED: ");
+  Print(what);
+  Print("\r\n");
+}
+
+Regs Dos(uint16_t ax, uint16_t bx = 0) {
+  Regs regs = {};
+  regs.ax = ax;
+  regs.bx = bx;
+  machine::Interrupt(0x21, regs);
+  return regs;
+}
+
+uint16_t OwnSegment() { return Dos(0x6200).bx; }  // the PSP's, which is ours
+
+uint16_t Flags() {
+  uint16_t flags;
+  asm volatile("pushfw\n\tpopw %0" : "=r"(flags));
+  return flags;
+}
+
+bool EsIsDs() {
+  uint16_t es, ds;
+  asm volatile("movw %%es, %0\n\tmovw %%ds, %1" : "=r"(es), "=r"(ds));
+  return es == ds;
+}
+
+void CheckGloveBox() {
+  const Regs saved = Dos(0x3500 | kSpareVector);
+  Regs set = {};
+  set.ax = 0x2500 | kSpareVector;
+  set.dx = Offset(reinterpret_cast<const void*>(&door_check_isr));
+  machine::Interrupt(0x21, set);
+
+  Regs regs = {0x1231, 0x2342, 0x3453, 0x4564, 0x5675, 0x6786, 0x7897, 0};
+  machine::Interrupt(kSpareVector, regs);
+  Check(regs.ax == 0x2342 && regs.bx == 0x3453 && regs.cx == 0x4564 && regs.dx == 0x5675 &&
+            regs.si == 0x6786 && regs.di == 0x7897 && regs.es == 0x1231,
+        "every register goes in and comes back in its own place");
+  Check(machine::Carry(regs), "carry set by the service is stored");
+  const uint16_t flags = Flags();
+  Check((flags & 0x0400) == 0, "direction flag clear after the call");
+  Check((flags & 0x0200) != 0, "interrupts enabled after the call");
+  Check(EsIsDs(), "ES equals DS after the call");
+
+  regs = {0x1230, 0, 0, 0, 0, 0, 0, machine::kCarryFlag};
+  machine::Interrupt(kSpareVector, regs);
+  Check(!machine::Carry(regs), "carry clear from the service is stored");
+
+  // The service dirties EBX, ESI, EDI and EBP; compiled code keeps values
+  // in them across calls.
+  uint32_t vector = kSpareVector, address = reinterpret_cast<uintptr_t>(&regs);
+  uint32_t ebx, esi, edi, ebp;
+  asm volatile(
+      "movl $0x11112222, %%ebx\n\t"
+      "movl $0x33334444, %%esi\n\t"
+      "movl $0x55556666, %%edi\n\t"
+      "pushl %%ebp\n\t"
+      "movl $0x77778888, %%ebp\n\t"
+      "calll %P[fn]\n\t"
+      "movl %%ebp, %%ecx\n\t"
+      "popl %%ebp"
+      : "+a"(vector), "+d"(address), "=b"(ebx), "=S"(esi), "=D"(edi), "=c"(ebp)
+      : [fn] "i"(&machine::Interrupt)
+      : "memory", "cc");
+  Check(ebx == 0x11112222 && esi == 0x33334444 && edi == 0x55556666 && ebp == 0x77778888,
+        "EBX, ESI, EDI and EBP survive the call whole");
+
+  door_check_set_vector(kSpareVector, saved.es, saved.bx);
+}
+
+void CheckPeek() {
+  static const uint8_t marker = 0xA5;
+  const uint16_t own = OwnSegment();
+  Check(machine::PeekByte(own, 0) == 0xCD && machine::PeekByte(own, 1) == 0x20,
+        "PeekByte reads the PSP's INT 20h through the program's segment");
+  Check(machine::PeekByte(own, Offset(&marker)) == marker, "PeekByte reads the program's data");
+  const uint8_t count = machine::PeekByte(0x0040, 0x0075);
+  Check(count == machine::PeekByte(0x0000, 0x0475), "0040:0075 and 0000:0475 are the same byte");
+  Check(count == 2, "DOSBox counts 2 fixed disks at 0040:0075");
+}
+
+void CheckHandlers() {
+  const Regs oldBreak = Dos(0x3523), oldCritical = Dos(0x3524);
+  Check(!machine::BreakPending(), "no break before any");
+  Check(machine::TakeCriticalError() == -1, "no critical error before any");
+
+  machine::TakeOverHandlers();
+  const Regs ownBreak = Dos(0x3523), ownCritical = Dos(0x3524);
+  const uint16_t own = OwnSegment();
+  Check(ownBreak.es == own && ownCritical.es == own && ownBreak.bx != ownCritical.bx,
+        "INT 23h and 24h point into the program after the take-over");
+
+  Regs regs = {};
+  machine::Interrupt(0x23, regs);
+  Check(machine::BreakPending(), "INT 23h sets the break flag");
+  Check(machine::BreakPending(), "the break flag stays set");
+
+  regs = {0x1A00, 0, 0, 0, 0, 0x4502, 0, 0};
+  machine::Interrupt(0x24, regs);
+  Check(machine::LowByte(regs.ax) == 3, "INT 24h answers fail (AL = 3)");
+  Check(machine::TakeCriticalError() == 2, "INT 24h keeps DI's low byte as the device error");
+  Check(machine::TakeCriticalError() == -1, "a critical error is taken only once");
+  regs = {0x1A00, 0, 0, 0, 0, 0x001F, 0, 0};
+  machine::Interrupt(0x24, regs);
+  Check(machine::TakeCriticalError() == 31, "device error 31 comes through");
+
+  machine::GiveBackHandlers();
+  machine::GiveBackHandlers();  // the exit path may give back more than once
+  const Regs backBreak = Dos(0x3523), backCritical = Dos(0x3524);
+  Check(backBreak.es == oldBreak.es && backBreak.bx == oldBreak.bx &&
+            backCritical.es == oldCritical.es && backCritical.bx == oldCritical.bx,
+        "the old INT 23h and 24h are back after the give-back");
+}
+
+void CheckMemory() {
+  char a[8];
+  for (int i = 0; i < 8; ++i) a[i] = static_cast<char>('0' + i);
+  Check(memmove(a + 2, a, 5) == a + 2 && memcmp(a, "0101234", 7) == 0,
+        "memmove copies an overlap upwards");
+  for (int i = 0; i < 8; ++i) a[i] = static_cast<char>('0' + i);
+  Check(memmove(a, a + 2, 5) == a && memcmp(a, "2345656", 7) == 0,
+        "memmove copies an overlap downwards");
+  Check(memcpy(a, "abcdefg", 8) == a && memcmp(a, "abcdefg", 8) == 0, "memcpy copies");
+  Check(memset(a + 1, 'z', 3) == a + 1 && memcmp(a, "azzzefg", 8) == 0, "memset fills");
+  struct Case {
+    const char* left;
+    const char* right;
+    size_t count;
+    int sign;
+  };
+  const Case cases[] = {{"abc", "abd", 3, -1}, {"abd", "abc", 3, 1}, {"abc", "abd", 2, 0},
+                        {"\x80", "\x7F", 1, 1}, {"x", "y", 0, 0}};
+  bool good = true;
+  for (const Case& c : cases) {
+    const int r = memcmp(c.left, c.right, c.count);
+    good = good && ((r < 0 ? -1 : r > 0 ? 1 : 0) == c.sign);
+  }
+  Check(good, "memcmp orders bytes as unsigned and stops at the count");
+}
+
+}  // namespace
+
+namespace report {
+
+void ProgramMain() {
+  Check(EsIsDs() && (Flags() & 0x0400) == 0, "start-up leaves ES = DS and DF clear");
+  CheckGloveBox();
+  CheckPeek();
+  CheckHandlers();
+  CheckMemory();
+  machine::Exit(Failures);
+}
+
+}  // namespace report
