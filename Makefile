@@ -5,13 +5,21 @@ SUDO := $(if $(filter 0,$(shell id -u)),,sudo)
 
 # Debian packages the host build and tests need.
 HOST_PACKAGES := g++ g++-multilib cmake make libgtest-dev nlohmann-json3-dev
+# The emulator and media tools that make run and the DOSBox tests use, and zip
+# for make dist. TARNWICK.COM itself needs only g++ and binutils.
+DOS_PACKAGES := binutils dosbox dosfstools mtools genisoimage zip
 
-.PHONY: all build run test deps clean format
+# make run mounts these images instead of the default floppy and CD.
+FLOPPY ?=
+CDROM ?=
+HDD ?=
+
+.PHONY: all build run run-sim dist test deps clean format
 
 all: build
 
 deps:
-	@./tools/install-packages $(HOST_PACKAGES)
+	@./tools/install-packages $(HOST_PACKAGES) $(DOS_PACKAGES)
 
 $(BUILD)/CMakeCache.txt: | deps
 	cmake -S . -B $(BUILD)
@@ -19,8 +27,21 @@ $(BUILD)/CMakeCache.txt: | deps
 build: deps $(BUILD)/CMakeCache.txt
 	cmake --build $(BUILD) -j $(JOBS)
 
+# TARNWICK.COM inside DOSBox; exits non-zero when the program does.
 run: build
+	@./tools/dosbox/run-tarnwick $(BUILD)/TARNWICK.COM "$(FLOPPY)" "$(CDROM)" "$(HDD)"
+
+run-sim: build
 	./$(BUILD)/tarnwick-sim
+
+# build/tarnwick.zip: TARNWICK.COM and its DOS (CR LF) readme.
+dist: build
+	rm -rf $(BUILD)/dist $(BUILD)/tarnwick.zip
+	mkdir -p $(BUILD)/dist
+	cp $(BUILD)/TARNWICK.COM $(BUILD)/dist/TARNWICK.COM
+	sed 's/$$/\r/' machine/dos/tarnwick.txt > $(BUILD)/dist/TARNWICK.TXT
+	cd $(BUILD)/dist && zip -q -X ../tarnwick.zip TARNWICK.COM TARNWICK.TXT
+	@zip -sf $(BUILD)/tarnwick.zip
 
 test: build
 	cd $(BUILD) && ctest --output-on-failure -j $(JOBS)
