@@ -3,6 +3,7 @@
 
 #include <cstdio>
 #include <fstream>
+#include <ostream>
 #include <string>
 
 #include "machine/sim/machine_file.h"
@@ -102,6 +103,10 @@ struct Refusal {
   const char* json;
   const char* names;  // what the message must contain
 };
+
+void PrintTo(const Refusal& refusal, std::ostream* os) {
+  *os << refusal.json;
+}
 
 class MachineFileRefusalTest : public ::testing::TestWithParam<Refusal> {};
 
