@@ -52,7 +52,11 @@ void AddChars(const char* chars, size_t count) {
 
 // The output status test that follows every line.
 void CheckStatus() {
-  if (machine::BreakPending()) machine::Halt(kExitBreak);
+  if (machine::BreakPending()) {
+    // The lines finished so far still reach the output; nothing after them.
+    Flush();
+    machine::Halt(kExitBreak);
+  }
   if (FailureStatus != kExitDone) {
     WriteToHandle(kStderr, kWriteFailedMessage, sizeof(kWriteFailedMessage) - 1);
     machine::Halt(FailureStatus);

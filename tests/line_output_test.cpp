@@ -108,4 +108,17 @@ TEST(LineOutputTest, KeyboardBreakEndsWith255AndNoMessage) {
   EXPECT_TRUE(run.handlers_given_back);
 }
 
+TEST(LineOutputTest, KeyboardBreakToAFileKeepsTheFinishedLines) {
+  sim::Machine machine = Sample(false);
+  machine.faults.break_at_line = 3;  // noticed when the first full buffer goes out
+  const sim::RunResult run = sim::RunProgram(machine);
+  EXPECT_EQ(run.status, 255);
+  EXPECT_TRUE(run.err.empty());
+  ASSERT_GT(run.out.size(), 512u);
+  EXPECT_EQ(run.out, SampleReport().substr(0, run.out.size()));
+  // It ends with the line that was being written when the buffer went out.
+  EXPECT_EQ(run.out.substr(run.out.size() - 2), "\r\n");
+  EXPECT_EQ(run.out.find("\r\n", 512), run.out.size() - 2);
+}
+
 }  // namespace
