@@ -61,6 +61,12 @@ case "$case_name" in
     run 0 "$golden/$set_up.txt" $(media "$set_up") "$build/TARNWICK.COM" ;;
   report-arguments)
     run 0 "$golden/no-media.txt" "$build/TARNWICK.COM" /? A: -x "two words" ;;
+  report-console)
+    # Standard output is the console, a character device: the text screen
+    # afterwards holds the report's last 24 lines (trailing blanks do not
+    # show on a screen) and the empty row the cursor ended on.
+    { tail -n 24 "$golden/no-media.txt" | sed 's/ *\r$/\r/'; printf '\r\n'; } > "$work/screen"
+    run 0 "$work/screen" --console "$build/TARNWICK.COM" ;;
   full-floppy-midway)
     # fails on the third 512-byte hand-over, in the middle of the report
     full_floppy 1024 ;;
