@@ -8,13 +8,15 @@ HOST_PACKAGES := g++ g++-multilib cmake make libgtest-dev nlohmann-json3-dev
 # The emulator and media tools that make run and the DOSBox tests use, and zip
 # for make dist. TARNWICK.COM itself needs only g++ and binutils.
 DOS_PACKAGES := binutils dosbox dosfstools mtools genisoimage zip
+# What make bench measures with: callgrind and Google Benchmark.
+BENCH_PACKAGES := valgrind libbenchmark-dev
 
 # make run mounts these images instead of the default floppy and CD.
 FLOPPY ?=
 CDROM ?=
 HDD ?=
 
-.PHONY: all build run run-sim dist test deps clean format
+.PHONY: all build run run-sim dist test bench deps clean format
 
 all: build
 
@@ -45,6 +47,12 @@ dist: build
 
 test: build
 	cd $(BUILD) && ctest --output-on-failure -j $(JOBS)
+
+# The size and speed figures: TARNWICK.COM against the floor in a slowed DOSBox,
+# host instructions per report, write calls. Not part of make test.
+bench: build
+	@./tools/install-packages $(BENCH_PACKAGES)
+	@./tools/bench/bench $(BUILD)
 
 format:
 	clang-format -i $$(git ls-files '*.cpp' '*.h')
