@@ -1,0 +1,116 @@
+// What the fault tables share: the machines they run on, the report each
+// writes when nothing goes wrong, and how to read a run's call log.
+#pragma once
+
+#include <gtest/gtest.h>
+
+#include <string>
+#include <vector>
+
+#include "machine/exit_hooks.h"
+#include "machine/sim/machine.h"
+#include "machine/sim/machine_file.h"
+#include "machine/sim/run.h"
+#include "messages/message_table.h"
+
+namespace tarnwick_fault {
+
+constexpr size_t kBufferSize = 512;  // what a redirected run hands over at a time
+const std::string kWriteMessage = "Tarnwick: cannot write to standard output\r\n";
+
+// A machine with standard output on the console or redirected to a file.
+struct Subject {
+  std::string name;
+  sim::Machine machine;
+  std::string report;               // the complete report without faults
+  std::vector<size_t> line_ends;    // offset just past each CR LF
+  std::vector<size_t> line_starts;  // offset of each line's first byte
+};
+
+inline std::vector<Subject> MakeSubjects() {
+  struct Base {
+    const char* name;
+    sim::Machine machine;
+  };
+  const Base bases[] = {
+      {"sample", sim::SampleMachine()},
+      // Both diskette units, eight fixed disks, odd answers and all 26 letters.
+      {"many-drives", sim::LoadMachineFile(TARNWICK_SOURCE_DIR "/tests/faults/many_drives.json")},
+  };
+  std::vector<Subject> subjects;
+  for (const Base& base : bases) {
+    for (bool console : {true, false}) {
+      Subject s;
+      s.name = std::string(base.name) + (console ? " on the console" : " redirected");
+      s.machine = base.machine;
+      s.machine.console = console;
+      const sim::RunResult clean = sim::RunProgram(s.machine);
+      EXPECT_EQ(clean.status, 0) << s.name;
+      s.report = clean.out;
+      for (size_t at = s.report.find("\r\n"); at != std::string::npos;
+           at = s.report.find("\r\n", at + 2)) {
+        s.line_starts.push_back(s.line_ends.empty() ? 0 : s.line_ends.back());
+        s.line_ends.push_back(at + 2);
+      }
+      EXPECT_EQ(s.line_ends.back(), s.report.size()) << s.name << ": ends in CR LF";
+      subjects.push_back(s);
+    }
+  }
+  return subjects;
+}
+
+// Built once: every table runs over the same four subjects.
+inline const std::vector<Subject>& Subjects() {
+  static const std::vector<Subject> subjects = MakeSubjects();
+  return subjects;
+}
+
+inline bool IsWrite(const sim::Call& call, uint16_t handle) {
+  return call.kind == sim::Call::Kind::kWrite && call.in.bx == handle;
+}
+
+// Index in the call log of the last write to standard output; -1 if none.
+inline int LastStdoutWrite(const sim::RunResult& run) {
+  for (int i = static_cast<int>(run.calls.size()) - 1; i >= 0; --i) {
+    if (IsWrite(run.calls[i], 1)) return i;
+  }
+  return -1;
+}
+
+// Bytes offered to standard output by the writes before call index end.
+inline size_t OfferedBefore(const sim::RunResult& run, int end) {
+  size_t offered = 0;
+  for (int i = 0; i < end; ++i) {
+    if (IsWrite(run.calls[i], 1)) offered += run.calls[i].in.cx;
+  }
+  return offered;
+}
+
+// A failed hand-over ends the run: the write that failed took fewer bytes
+// than it was given (none when refused), and after it the only call is the
+// one-line message on standard error.
+inline void ExpectStoppedAtFailedWrite(const sim::RunResult& run, const std::string& what,
+                                       bool refused) {
+  const int failed = LastStdoutWrite(run);
+  ASSERT_GE(failed, 0) << what;
+  const size_t before = OfferedBefore(run, failed);
+  ASSERT_LE(before, run.out.size()) << what << ": every write before the failed one was accepted";
+  const size_t taken = run.out.size() - before;
+  EXPECT_LT(taken, run.calls[failed].in.cx) << what << ": the last write did not fail";
+  if (refused) {
+    EXPECT_EQ(taken, 0u) << what;
+  }
+  ASSERT_EQ(run.calls.size(), static_cast<size_t>(failed) + 2) << what << ": calls after it";
+  EXPECT_TRUE(IsWrite(run.calls.back(), 2)) << what;
+  EXPECT_EQ(run.err, kWriteMessage) << what;
+}
+
+// However the run ended, the exit hooks ran and DOS got its handlers back.
+inline void ExpectEndedThroughTheHooks(const sim::RunResult& run, const std::string& what) {
+  EXPECT_EQ(messages::ActiveTable, nullptr) << what << ": the table was not withdrawn";
+  EXPECT_EQ(machine::ExitProc, nullptr) << what;
+  EXPECT_TRUE(run.handlers_given_back) << what;
+  EXPECT_TRUE(run.unexpected.empty()) << what << ": " << run.unexpected.front();
+}
+
+}  // namespace tarnwick_fault
