@@ -2,6 +2,7 @@
 #include "format/result_texts.h"
 #include "format/templates.h"
 #include "report/line_output.h"
+#include "report/message_lines.h"
 #include "report/sections.h"
 
 namespace report {
@@ -23,17 +24,19 @@ void ReportLetterSection() {
 void ReportDriveLetter(uint16_t number) {
   // A: and B: are diskette letters: shown only for units the BIOS answered for.
   if (number < 3 && number > FloppyLimit) return;
-  format::Text letter = format::EmptyText();
-  format::AppendChar(letter, static_cast<char>(0x40 + number));
-  WriteLine(format::FormatMessage("DRIVE.LETTER", letter, false));
+  format::AppendChar(Arguments, static_cast<char>(0x40 + number));
+  EndArgument();
+  WriteMessage("DRIVE.LETTER", false);
 
   const bool removable = drives::IsRemovable(number);
-  WriteLine(format::FormatMessage("DRIVE.REMOVABLE",
-                                  format::BoolOrDosError(removable, drives::LastError), true));
+  format::AppendBoolOrDosError(Arguments, removable, drives::LastError);
+  EndArgument();
+  WriteMessage("DRIVE.REMOVABLE", true);
 
   const uint16_t attributes = drives::RemoteAttributes(number) & kNamedRemoteBits;
-  WriteLine(format::FormatMessage(
-      "DRIVE.REMOTE", format::FlagsText("DRIVE.REMOTE", attributes, drives::LastError), true));
+  // The flags text is a whole argument list of its own.
+  format::AppendFlags(Arguments, format::MakeText("DRIVE.REMOTE"), attributes, drives::LastError);
+  WriteMessage("DRIVE.REMOTE", true);
 }
 
 }  // namespace report

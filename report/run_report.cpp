@@ -1,6 +1,7 @@
 #include "format/text.h"
 #include "messages/message_table.h"
 #include "report/line_output.h"
+#include "report/message_lines.h"
 #include "report/sections.h"
 
 namespace report {
