@@ -243,7 +243,8 @@ json ParseJson(const std::string& text) {
     return json::parse(text, [check](int depth, json::parse_event_t event, json& parsed) {
       return (*check)(depth, event, parsed);
     });
-  } catch (const json::parse_error& error) {
+  } catch (const json::exception& error) {
+    // Bad syntax, or a number too large for any type (out_of_range.406);
     // what() reads "[json.exception.parse_error.101] parse error at line 1, ...".
     std::string message = error.what();
     const size_t tag_end = message.find("] ");
