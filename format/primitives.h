@@ -1,8 +1,6 @@
 // Number forms and text operations every report line is assembled from.
 // Hexadecimal digits are upper case; hardware values carry a "0x" prefix and
 // a fixed number of digits, bare digits are used only inside message keys.
-// The Append and In forms work on a Text in place; the others return a new
-// Text.
 #pragma once
 
 #include <cstdint>
@@ -18,15 +16,9 @@ Text Hex16(uint16_t value);       // "0x004F"
 Text Hex32(uint32_t value);       // "0xF000EFC7"
 Text DecimalText(int32_t value);  // "0", "15", "-3"
 
-// The low digits hexadecimal digits of value, without and with "0x".
-void AppendHex(Text& text, uint32_t value, uint8_t digits);
-void AppendPrefixedHex(Text& text, uint32_t value, uint8_t digits);
-void AppendDecimal(Text& text, int32_t value);
-
 Text RepeatChar(char c, uint8_t count);
 // text followed by copies of c up to width characters; a longer text is kept whole.
 Text PadRight(const Text& text, char c, uint8_t width);
-void PadRightIn(Text& text, char c, uint8_t width);
 
 // 1-based position of the first occurrence of pattern in text; 0 when the
 // pattern is empty, longer than text, or absent.
@@ -38,10 +30,6 @@ int FindFrom(const Text& pattern, const Text& text, int start);
 // text with every occurrence of pattern replaced, left to right; text just
 // inserted is not searched again, so a replacement holding the pattern ends.
 Text ReplaceAll(const Text& text, const Text& pattern, const Text& replacement);
-// The same in place, with pattern and replacement given as byte runs (the
-// replacement must not lie inside text).
-void ReplaceAllIn(Text& text, const char* pattern, uint8_t patternLength, const char* replacement,
-                  uint8_t replacementLength);
 
 // The part of list before the first separator; list keeps what follows it
 // (or becomes empty when there is no separator).

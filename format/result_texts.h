@@ -1,6 +1,5 @@
 // The words that take the place of raw drive-service results: yes/no, BIOS
-// and DOS error texts, and lists of the attribute flags set in a word. The
-// Append forms add the same texts to the end of a Text.
+// and DOS error texts, and lists of the attribute flags set in a word.
 #pragma once
 
 #include <cstdint>
@@ -20,11 +19,5 @@ Text DosErrorText(uint16_t code);
 // error when error is not 0, as item 0 and an empty item 1.
 Text FlagsText(const Text& prefix, uint16_t value, uint16_t error);
 Text FlagsText(const char* prefix, uint16_t value, uint16_t error);
-
-void AppendBool(Text& text, bool value);
-void AppendBoolOrDosError(Text& text, bool value, uint16_t error);
-void AppendBiosError(Text& text, uint16_t code);
-void AppendDosError(Text& text, uint16_t code);
-void AppendFlags(Text& text, const Text& prefix, uint16_t value, uint16_t error);
 
 }  // namespace format

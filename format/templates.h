@@ -22,8 +22,6 @@ void StartTemplates();
 
 // template with the items of arguments substituted in item order.
 Text FormatTemplate(const Text& templateText, const Text& arguments);
-// The same in place (arguments must be another Text).
-void FillTemplate(Text& text, const Text& arguments);
 
 // The message of key (with its technical column when withColumn is set),
 // with arguments substituted.
@@ -33,8 +31,6 @@ Text FormatMessage(const char* key, const Text& arguments, bool withColumn);
 // The technical column for key followed by the message of key.
 Text LabelText(const Text& key);
 Text LabelText(const char* key);
-// Appends the same to text.
-void AppendLabel(Text& text, const char* key, uint8_t keyLength);
 
 // Parses the column width setting: an optional sign and decimal digits that
 // fit in 16 bits; anything else gives 0.

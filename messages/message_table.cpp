@@ -12,15 +12,10 @@ void StartLookup() {
 
 namespace {
 
-size_t StringLength(const char* s) {
-  size_t length = 0;
-  while (s[length] != '\0') ++length;
-  return length;
-}
+Text Lookup(const char* key, size_t keyLength) {
+  Text value = format::EmptyText();
+  if (keyLength == 0 || ActiveTable == nullptr) return value;
 
-// The VALUE of the first entry named key, or nullptr.
-const char* FindValue(const char* key, size_t keyLength) {
-  if (keyLength == 0 || ActiveTable == nullptr) return nullptr;
   const char* entry = ActiveTable;
   while (*entry != '\0') {
     // The NAME ends at the first "="; a key containing "=" or NUL never matches.
@@ -30,38 +25,29 @@ const char* FindValue(const char* key, size_t keyLength) {
       ++matched;
     }
     const char* cursor = entry + matched;
-    if (matched == keyLength && *cursor == '=') return cursor + 1;
+    if (matched == keyLength && *cursor == '=') {
+      ++cursor;
+      size_t count = 0;
+      while (cursor[count] != '\0') ++count;
+      format::AppendChars(value, cursor, count);
+      return value;
+    }
     while (*cursor != '\0') ++cursor;
     entry = cursor + 1;
   }
-  return nullptr;
+  return value;
 }
 
 }  // namespace
 
-void AppendMessage(Text& text, const char* key, size_t keyLength) {
-  const char* value = FindValue(key, keyLength);
-  if (value != nullptr) format::AppendString(text, value);
-}
-
-void AppendMessage(Text& text, const Text& key) {
-  AppendMessage(text, key.chars, key.length);
-}
-
-void AppendMessage(Text& text, const char* key) {
-  AppendMessage(text, key, StringLength(key));
-}
-
 Text MessageText(const Text& key) {
-  Text value = format::EmptyText();
-  AppendMessage(value, key);
-  return value;
+  return Lookup(key.chars, key.length);
 }
 
 Text MessageText(const char* key) {
-  Text value = format::EmptyText();
-  AppendMessage(value, key);
-  return value;
+  size_t length = 0;
+  while (key[length] != '\0') ++length;
+  return Lookup(key, length);
 }
 
 }  // namespace messages

@@ -20,9 +20,4 @@ void StartLookup();
 format::Text MessageText(const format::Text& key);
 format::Text MessageText(const char* key);
 
-// Appends that VALUE to text (nothing when the key is not found).
-void AppendMessage(format::Text& text, const format::Text& key);
-void AppendMessage(format::Text& text, const char* key);
-void AppendMessage(format::Text& text, const char* key, size_t keyLength);
-
 }  // namespace messages

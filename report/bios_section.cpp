@@ -4,7 +4,6 @@
 #include "format/templates.h"
 #include "messages/message_table.h"
 #include "report/line_output.h"
-#include "report/message_lines.h"
 #include "report/sections.h"
 
 namespace report {
@@ -17,6 +16,24 @@ namespace {
 
 constexpr uint16_t kFirstFixedDisk = 0x80;
 
+// "a|b" and "a|b|c|" argument lists.
+Text ListOf(const Text& first, const Text& second) {
+  Text list = first;
+  format::AppendChar(list, format::ListSeparator);
+  format::Append(list, second);
+  return list;
+}
+
+Text ListOf(const Text& first, const Text& second, const Text& third) {
+  Text list = ListOf(ListOf(first, second), third);
+  format::AppendChar(list, format::ListSeparator);
+  return list;
+}
+
+Text Hex8Low(uint16_t value) {
+  return format::Hex8(static_cast<uint8_t>(value & 0xFF));
+}
+
 // Failures are shown for 0x00 to 0x02 and for the fixed disks the BIOS
 // counts plus one; the sum is not cut to 8 bits.
 bool FailureShown(uint16_t drive) {
@@ -25,45 +42,35 @@ bool FailureShown(uint16_t drive) {
   return drive <= kFirstFixedDisk + drives::FixedDiskCount();
 }
 
-// The type name for a drive type code, or the fallback name.
-void AddKindArgument(uint16_t driveType) {
-  static Text key;  // scratch, out of the stack frame
-  key = format::MakeText("BIOS.DRIVE.KIND.");
-  format::AppendHex(key, driveType, 2);
-  const uint8_t start = Arguments.length;
-  messages::AppendMessage(Arguments, key);
-  if (Arguments.length == start) messages::AppendMessage(Arguments, "BIOS.DRIVE.KIND.?");
-  EndArgument();
-}
-
 void ReportDriveAnswer(uint16_t drive, const drives::DriveParams& params) {
   if (drive < 2 && params.DriveType != 0) FloppyLimit = static_cast<uint16_t>(drive + 1);
-  AddHexArgument(drive, 2);
-  messages::AppendMessage(Arguments, "TRUE");
-  EndArgument();
-  WriteMessage("BIOS.DRIVE.CHECK", true);
+  WriteLine(format::FormatMessage("BIOS.DRIVE.CHECK",
+                                  ListOf(Hex8Low(drive), messages::MessageText("TRUE")), true));
   if (drive < kFirstFixedDisk) {
-    AddKindArgument(params.DriveType);
-    AddHexArgument(params.DriveType, 2);
-    AddHexArgument(params.ParamTable, 8);
-    WriteMessage("BIOS.DRIVE.KIND", true);
+    const Text type = format::HexByte(static_cast<uint8_t>(params.DriveType & 0xFF));
+    Text kind = messages::MessageText(format::Joined(format::MakeText("BIOS.DRIVE.KIND."), type));
+    if (kind.length == 0) kind = messages::MessageText("BIOS.DRIVE.KIND.?");
+    WriteLine(format::FormatMessage(
+        "BIOS.DRIVE.KIND",
+        ListOf(kind, Hex8Low(params.DriveType), format::Hex32(params.ParamTable)), true));
   }
-  AddHexArgument(params.Count, 2);
-  WriteMessage("BIOS.DRIVE.COUNT", true);
-  AddHexArgument(params.MaxHead, 2);
-  AddHexArgument(params.MaxSector, 2);
-  AddHexArgument(params.MaxCylinder, 4);
-  WriteMessage("BIOS.DRIVE.CHS", true);
+  WriteLine(format::FormatMessage("BIOS.DRIVE.COUNT", Hex8Low(params.Count), true));
+  WriteLine(format::FormatMessage(
+      "BIOS.DRIVE.CHS",
+      ListOf(Hex8Low(params.MaxHead), Hex8Low(params.MaxSector), format::Hex16(params.MaxCylinder)),
+      true));
 }
 
 }  // namespace
 
 void ReportBiosSection() {
   const bool present = (drives::BiosEquipment() & 0x0001) != 0;
-  format::AppendBool(Arguments, present);
-  WriteLabelled("BIOS.EQUIP.FLOP");
-  format::AppendPrefixedHex(Arguments, drives::FixedDiskCount(), 2);
-  WriteLabelled("MEM.FIXED.TOTAL");
+  WriteText(format::LabelText("BIOS.EQUIP.FLOP"));
+  WriteText(format::BoolText(present));
+  EndLine();
+  WriteText(format::LabelText("MEM.FIXED.TOTAL"));
+  WriteText(format::Hex8(drives::FixedDiskCount()));
+  EndLine();
   for (uint16_t drive = 0x00; drive <= 0xFF; ++drive) ReportBiosDrive(drive);
 }
 
@@ -75,10 +82,8 @@ void ReportBiosDrive(uint16_t drive) {
   }
   const uint16_t error = drives::LastError;
   if (!FailureShown(drive)) return;
-  AddHexArgument(drive, 2);
-  format::AppendBiosError(Arguments, error);
-  EndArgument();
-  WriteMessage("BIOS.DRIVE.CHECK", true);
+  WriteLine(format::FormatMessage("BIOS.DRIVE.CHECK",
+                                  ListOf(Hex8Low(drive), format::BiosErrorText(error)), true));
 }
 
 }  // namespace report

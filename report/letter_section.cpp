@@ -2,7 +2,6 @@
 #include "format/result_texts.h"
 #include "format/templates.h"
 #include "report/line_output.h"
-#include "report/message_lines.h"
 #include "report/sections.h"
 
 namespace report {
@@ -24,19 +23,17 @@ void ReportLetterSection() {
 void ReportDriveLetter(uint16_t number) {
   // A: and B: are diskette letters: shown only for units the BIOS answered for.
   if (number < 3 && number > FloppyLimit) return;
-  format::AppendChar(Arguments, static_cast<char>(0x40 + number));
-  EndArgument();
-  WriteMessage("DRIVE.LETTER", false);
+  format::Text letter = format::EmptyText();
+  format::AppendChar(letter, static_cast<char>(0x40 + number));
+  WriteLine(format::FormatMessage("DRIVE.LETTER", letter, false));
 
   const bool removable = drives::IsRemovable(number);
-  format::AppendBoolOrDosError(Arguments, removable, drives::LastError);
-  EndArgument();
-  WriteMessage("DRIVE.REMOVABLE", true);
+  WriteLine(format::FormatMessage("DRIVE.REMOVABLE",
+                                  format::BoolOrDosError(removable, drives::LastError), true));
 
   const uint16_t attributes = drives::RemoteAttributes(number) & kNamedRemoteBits;
-  // The flags text is a whole argument list of its own.
-  format::AppendFlags(Arguments, format::MakeText("DRIVE.REMOTE"), attributes, drives::LastError);
-  WriteMessage("DRIVE.REMOTE", true);
+  WriteLine(format::FormatMessage(
+      "DRIVE.REMOTE", format::FlagsText("DRIVE.REMOTE", attributes, drives::LastError), true));
 }
 
 }  // namespace report

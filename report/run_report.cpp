@@ -1,7 +1,6 @@
 #include "format/text.h"
 #include "messages/message_table.h"
 #include "report/line_output.h"
-#include "report/message_lines.h"
 #include "report/sections.h"
 
 namespace report {
