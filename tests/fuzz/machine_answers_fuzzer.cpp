@@ -1,0 +1,159 @@
+// Whatever the simulated PC answers, register by register for every question
+// the program asks, the report keeps its frame: banner, description and an
+// empty line first, the CD-ROM line and the closing line last, every line
+// ended by CR LF and at most 255 characters, three lines for each of C: to
+// Z:, status 0, and the same bytes for the same answers on the console and
+// redirected.
+#include <fuzzer/FuzzedDataProvider.h>
+
+#include <cstddef>
+#include <cstdint>
+#include <string>
+#include <vector>
+
+#include "fuzz_check.h"
+#include "machine/sim/machine.h"
+#include "machine/sim/run.h"
+
+namespace {
+
+using tarnwick_fuzz::Check;
+using tarnwick_fuzz::Shown;
+
+const std::string kColumnOfBlanks(16, ' ');
+
+sim::BiosAnswer BiosAnswerFrom(FuzzedDataProvider& in) {
+  sim::BiosAnswer answer;
+  // Once the input runs out every unit fails, as most numbers do on a real PC.
+  answer.carry = !in.ConsumeBool();
+  answer.ax = in.ConsumeIntegral<uint16_t>();
+  answer.bx = in.ConsumeIntegral<uint16_t>();
+  answer.cx = in.ConsumeIntegral<uint16_t>();
+  answer.dx = in.ConsumeIntegral<uint16_t>();
+  answer.es = in.ConsumeIntegral<uint16_t>();
+  answer.di = in.ConsumeIntegral<uint16_t>();
+  return answer;
+}
+
+sim::DosAnswer DosAnswerFrom(FuzzedDataProvider& in) {
+  sim::DosAnswer answer;
+  const uint8_t kind = in.ConsumeIntegral<uint8_t>();
+  if (kind % 8 == 7) {
+    answer.critical = static_cast<uint8_t>(kind / 8);  // 0..31
+    return answer;
+  }
+  answer.carry = kind % 2 == 1;
+  answer.ax = in.ConsumeIntegral<uint16_t>();
+  answer.dx = in.ConsumeIntegral<uint16_t>();
+  return answer;
+}
+
+// Every answer comes from the input; the ones that shape the report most are
+// drawn first, so that short inputs already vary them.
+sim::Machine MachineFrom(FuzzedDataProvider& in) {
+  sim::Machine m;
+  m.equipment = in.ConsumeIntegral<uint16_t>();
+  m.fixed_disks = in.ConsumeIntegral<uint8_t>();
+  m.cdrom_bx = in.ConsumeIntegral<uint16_t>();
+  if (in.ConsumeBool()) m.cdrom_cx = in.ConsumeIntegral<uint16_t>();
+  const int first_units[] = {0x00, 0x01, 0x02, 0x80, 0x81, 0x82};
+  std::vector<bool> drawn(m.bios.size());
+  for (int unit : first_units) {
+    m.bios[unit] = BiosAnswerFrom(in);
+    drawn[unit] = true;
+  }
+  for (sim::LetterAnswers& letter : m.letters) {
+    letter.removable = DosAnswerFrom(in);
+    letter.remote = DosAnswerFrom(in);
+  }
+  for (size_t unit = 0; unit < m.bios.size(); ++unit) {
+    if (!drawn[unit]) m.bios[unit] = BiosAnswerFrom(in);
+  }
+  return m;
+}
+
+bool StartsWith(const std::string& text, const std::string& head) {
+  return text.compare(0, head.size(), head) == 0;
+}
+
+std::vector<std::string> Lines(const std::string& out) {
+  Check(out.size() >= 2 && out.compare(out.size() - 2, 2, "\r\n") == 0,
+        "the report ends with CR LF");
+  std::vector<std::string> lines;
+  size_t start = 0;
+  while (start < out.size()) {
+    const size_t end = out.find("\r\n", start);
+    const std::string line = out.substr(start, end - start);
+    Check(line.find_first_of("\r\n") == std::string::npos, "a lone CR or LF in " + Shown(line));
+    Check(line.size() <= 255, "a line longer than 255 characters: " + Shown(line));
+    lines.push_back(line);
+    start = end + 2;
+  }
+  return lines;
+}
+
+void CheckFrame(const std::vector<std::string>& lines) {
+  Check(lines.size() >= 3 + 2 + 1 + 24 * 3 + 3, "too few lines");
+  Check(lines[0] == "Tarnwick (2021-08-26)", "banner " + Shown(lines[0]));
+  Check(lines[1] == "(a programmer's disk diagnostic utility, work in progress)",
+        "description " + Shown(lines[1]));
+  Check(lines[2].empty(), "the third line is not empty");
+  Check(StartsWith(lines[3], "INT 11          Floppy Present: "), "equipment " + Shown(lines[3]));
+  Check(StartsWith(lines[4], "MEM 0040:0075   Total Fixed Drives: 0x"),
+        "fixed disks " + Shown(lines[4]));
+
+  const size_t n = lines.size();
+  Check(lines[n - 1] == "Done for now. :-)", "closing line " + Shown(lines[n - 1]));
+  Check(StartsWith(lines[n - 2], "INT 2F,1500     CD-ROM Drives: "),
+        "CD-ROM line " + Shown(lines[n - 2]));
+  Check(lines[n - 3].empty(), "no empty line before the CD-ROM section");
+
+  // Between the fixed-disk line and the letters: BIOS drive lines only.
+  size_t i = 5;
+  while (i < n && !lines[i].empty()) {
+    Check(StartsWith(lines[i], "INT 13,08       Drive 0x") || StartsWith(lines[i], kColumnOfBlanks),
+          "BIOS section line " + Shown(lines[i]));
+    ++i;
+  }
+  Check(i < n, "no letter section");
+  ++i;  // the letter section's empty line
+  // Three lines for each letter shown, up to the CD-ROM section.
+  std::string letters;
+  for (; i < n - 3; i += 3) {
+    Check(i + 2 < n - 3, "a letter without its three lines");
+    const std::string& head = lines[i];
+    Check(head.size() == 8 && StartsWith(head, "Drive ") && head[7] == ':',
+          "letter line " + Shown(head));
+    letters += head[6];
+    Check(StartsWith(lines[i + 1], "INT 21,4408     Removable: "),
+          "removable line " + Shown(lines[i + 1]));
+    Check(StartsWith(lines[i + 2], "INT 21,4409     Remote flags: ") && lines[i + 2].back() == ' ',
+          "remote line " + Shown(lines[i + 2]));
+  }
+  // Only the diskette letters may be skipped, B: never without A:.
+  const std::string always = "CDEFGHIJKLMNOPQRSTUVWXYZ";
+  Check(letters == always || letters == "A" + always || letters == "AB" + always,
+        "letters shown: " + letters);
+}
+
+}  // namespace
+
+extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size) {
+  FuzzedDataProvider in(data, size);
+  const bool console = in.ConsumeBool();
+  sim::Machine m = MachineFrom(in);
+
+  m.console = console;
+  const sim::RunResult first = sim::RunProgram(m);
+  Check(first.status == 0, "status " + std::to_string(first.status));
+  Check(first.err.empty(), "standard error " + Shown(first.err));
+  Check(first.unexpected.empty(),
+        first.unexpected.empty() ? "" : "unexpected question: " + first.unexpected.front());
+  CheckFrame(Lines(first.out));
+
+  m.console = !console;
+  const sim::RunResult second = sim::RunProgram(m);
+  Check(second.status == 0 && second.out == first.out,
+        "the same answers gave other bytes on the other kind of output");
+  return 0;
+}
