@@ -8,6 +8,9 @@ HOST_PACKAGES := g++ g++-multilib cmake make libgtest-dev nlohmann-json3-dev
 # The emulator and media tools that make run and the DOSBox tests use, and zip
 # for make dist. TARNWICK.COM itself needs only g++ and binutils.
 DOS_PACKAGES := binutils dosbox dosfstools mtools genisoimage zip
+# The fault tests: clang for the sanitizer build and libFuzzer, python3 for
+# the host failure cases.
+FAULT_PACKAGES := clang-14 libclang-rt-14-dev python3
 # What make bench measures with: callgrind and Google Benchmark.
 BENCH_PACKAGES := valgrind libbenchmark-dev
 
@@ -16,12 +19,19 @@ FLOPPY ?=
 CDROM ?=
 HDD ?=
 
-.PHONY: all build run run-sim dist test bench deps clean format
+# The sanitizer build of the host tests and the fuzzing build, beside $(BUILD).
+SAN_BUILD ?= build-asan
+FUZZ_BUILD ?= build-fuzz
+# Seconds each fuzz target runs: make fuzz, and the smoke run inside make test.
+FUZZ_SECONDS ?= 120
+FUZZ_SMOKE_SECONDS ?= 10
+
+.PHONY: all build run run-sim dist test fuzz bench deps clean format
 
 all: build
 
 deps:
-	@./tools/install-packages $(HOST_PACKAGES) $(DOS_PACKAGES)
+	@./tools/install-packages $(HOST_PACKAGES) $(DOS_PACKAGES) $(FAULT_PACKAGES)
 
 $(BUILD)/CMakeCache.txt: | deps
 	cmake -S . -B $(BUILD)
@@ -45,8 +55,17 @@ dist: build
 	cd $(BUILD)/dist && zip -q -X ../tarnwick.zip TARNWICK.COM TARNWICK.TXT
 	@zip -sf $(BUILD)/tarnwick.zip
 
+# Every test; then the host tests again under ASan and UBSan, and a short
+# run of each fuzz target over its kept corpus.
 test: build
 	cd $(BUILD) && ctest --output-on-failure -j $(JOBS)
+	./tests/host/run-sanitized $(SAN_BUILD) $(JOBS)
+	JOBS=$(JOBS) ./tests/fuzz/run-fuzzers $(FUZZ_BUILD) $(FUZZ_SMOKE_SECONDS)
+
+# Each fuzz target for FUZZ_SECONDS; what it finds that covers something new
+# joins the kept corpus in tests/fuzz/corpus/.
+fuzz: deps
+	JOBS=$(JOBS) ./tests/fuzz/run-fuzzers $(FUZZ_BUILD) $(FUZZ_SECONDS) keep
 
 # The size and speed figures: TARNWICK.COM against the floor in a slowed DOSBox,
 # host instructions per report, write calls. Not part of make test.
@@ -58,4 +77,4 @@ format:
 	clang-format -i $$(git ls-files '*.cpp' '*.h')
 
 clean:
-	rm -rf $(BUILD)
+	rm -rf $(BUILD) $(SAN_BUILD) $(FUZZ_BUILD)
