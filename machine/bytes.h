@@ -1,0 +1,30 @@
+// Byte-block primitives: the inner loops of the message scan and of the text
+// operations. On DOS they are single string instructions (machine/dos/
+// bytes.s); on the host they are the C library's memchr, memcmp, memmove,
+// memset and strlen (machine/sim/bytes.cpp). Blocks are below 64 KB.
+#pragma once
+
+#include <cstddef>
+
+namespace machine {
+
+// The first of the count bytes at block that equals c, or nullptr.
+const char* FindByte(const char* block, char c, size_t count);
+
+// The byte after the first NUL at or after block.
+const char* PastNul(const char* block);
+
+// In a list of NUL-terminated strings closed by an empty one: the first
+// string at or after list that begins with first, or the empty one.
+const char* NextString(const char* list, char first);
+
+// Whether the count bytes at a equal the count bytes at b.
+bool SameBytes(const char* a, const char* b, size_t count);
+
+// Copies count bytes from from to to; the two blocks may overlap.
+void CopyBytes(char* to, const char* from, size_t count);
+
+// Sets count bytes at to to c.
+void FillBytes(char* to, char c, size_t count);
+
+}  // namespace machine
