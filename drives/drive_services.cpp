@@ -19,27 +19,36 @@ void StartDrives() {
 
 namespace {
 
-Regs RegsWithAx(uint16_t ax) {
-  Regs regs = {};
-  regs.ax = ax;
-  return regs;
+// The registers of the last question asked.
+Regs Answer;
+
+// Asks INT vector (DOS calls through DosCall) with AX, BX and DX loaded and
+// every other register zero; LastError starts at 0. True when the carry
+// flag came back clear.
+bool Ask(uint8_t vector, uint16_t ax, uint16_t bx, uint16_t dx) {
+  SetLastError(0);
+  Answer = Regs{ax, bx, 0, dx, 0, 0, 0, 0};
+  if (vector == 0x21) {
+    DosCall(Answer);
+  } else {
+    machine::Interrupt(vector, Answer);
+  }
+  return !machine::Carry(Answer);
 }
 
-// INT 21h/44xx for a block device: BL is the DOS drive number.
-Regs BlockDeviceIoctl(uint16_t function, uint16_t drive) {
-  Regs regs = RegsWithAx(function);
-  regs.bx = machine::LowByte(drive);
-  DosCall(regs);
-  return regs;
+// INT 21h/44xx for a block device (BL = DOS drive number); a failure leaves
+// the DOS error code in LastError.
+bool BlockDeviceIoctl(uint16_t function, uint16_t drive) {
+  if (Ask(0x21, function, machine::LowByte(drive), 0)) return true;
+  SetLastError(Answer.ax);
+  return false;
 }
 
 }  // namespace
 
 uint16_t BiosEquipment() {
-  SetLastError(0);
-  Regs regs = {};
-  machine::Interrupt(0x11, regs);
-  return regs.ax;
+  Ask(0x11, 0, 0, 0);
+  return Answer.ax;
 }
 
 uint8_t FixedDiskCount() {
@@ -47,58 +56,35 @@ uint8_t FixedDiskCount() {
 }
 
 bool GetDriveParams(uint16_t drive, DriveParams& params) {
-  SetLastError(0);
-  Regs regs = RegsWithAx(0x0800);
-  regs.dx = machine::LowByte(drive);
-  regs.es = 0;  // ES:DI = 0000:0000 works around BIOSes that return it unchanged
-  regs.di = 0;
-  machine::Interrupt(0x13, regs);
-  if (machine::Carry(regs)) {
-    SetLastError(machine::HighByte(regs.ax));
+  // ES:DI = 0000:0000 works around BIOSes that return it unchanged.
+  if (!Ask(0x13, 0x0800, 0, machine::LowByte(drive))) {
+    SetLastError(machine::HighByte(Answer.ax));
     return false;
   }
-  const uint8_t cl = machine::LowByte(regs.cx);
-  const uint8_t ch = machine::HighByte(regs.cx);
-  params.Count = machine::LowByte(regs.dx);
-  params.DriveType = machine::LowByte(regs.bx);
-  params.MaxHead = machine::HighByte(regs.dx);
+  const uint8_t cl = machine::LowByte(Answer.cx);
+  params.Count = machine::LowByte(Answer.dx);
+  params.DriveType = machine::LowByte(Answer.bx);
+  params.MaxHead = machine::HighByte(Answer.dx);
   params.MaxSector = cl & 0x3F;
-  params.MaxCylinder = static_cast<uint16_t>(((cl & 0xC0) << 2) | ch);
-  params.ParamTable = (static_cast<uint32_t>(regs.es) << 16) | regs.di;
+  params.MaxCylinder = static_cast<uint16_t>(((cl & 0xC0) << 2) | machine::HighByte(Answer.cx));
+  params.ParamTable = (static_cast<uint32_t>(Answer.es) << 16) | Answer.di;
   return true;
 }
 
 bool IsRemovable(uint16_t drive) {
-  SetLastError(0);
-  const Regs regs = BlockDeviceIoctl(0x4408, drive);
-  if (machine::Carry(regs)) {
-    SetLastError(regs.ax);
-    return false;
-  }
-  return regs.ax == 0;
+  return BlockDeviceIoctl(0x4408, drive) && Answer.ax == 0;
 }
 
 uint16_t RemoteAttributes(uint16_t drive) {
-  SetLastError(0);
-  const Regs regs = BlockDeviceIoctl(0x4409, drive);
-  if (machine::Carry(regs)) {
-    SetLastError(regs.ax);
-    return 0;
-  }
-  return regs.dx;
+  return BlockDeviceIoctl(0x4409, drive) ? Answer.dx : 0;
 }
 
 bool IsCdRomLetter(uint16_t drive) {
-  SetLastError(0);
-  Regs regs = RegsWithAx(0x1500);
-  regs.bx = 0;
-  machine::Interrupt(0x2F, regs);
-  const uint16_t count = regs.bx;
-  const uint16_t first = regs.cx;
-  if (count == 0) return false;
+  Ask(0x2F, 0x1500, 0, 0);
+  const uint16_t count = Answer.bx;
   const uint16_t index = static_cast<uint16_t>(drive - 1);
   // first + count is not cut to 16 bits: the letters run on from first.
-  return index >= first && static_cast<uint16_t>(index - first) < count;
+  return count != 0 && index >= Answer.cx && static_cast<uint16_t>(index - Answer.cx) < count;
 }
 
 }  // namespace drives

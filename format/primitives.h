@@ -16,9 +16,18 @@ Text Hex16(uint16_t value);       // "0x004F"
 Text Hex32(uint32_t value);       // "0xF000EFC7"
 Text DecimalText(int32_t value);  // "0", "15", "-3"
 
+// The same forms appended to text in place, for callers that build a longer
+// text: the low 4 * digits bits of value as digits hex digits, with "0x"
+// before them for AppendHexValue (Hex8, Hex16, Hex32 are 2, 4, 8 digits).
+void AppendHexDigits(Text& text, uint32_t value, uint8_t digits);
+void AppendHexValue(Text& text, uint32_t value, uint8_t digits);
+void AppendDecimal(Text& text, uint32_t value);  // unsigned: no sign
+
 Text RepeatChar(char c, uint8_t count);
 // text followed by copies of c up to width characters; a longer text is kept whole.
 Text PadRight(const Text& text, char c, uint8_t width);
+// PadRight in place.
+void PadTo(Text& text, char c, uint8_t width);
 
 // 1-based position of the first occurrence of pattern in text; 0 when the
 // pattern is empty, longer than text, or absent.
@@ -26,10 +35,17 @@ int Find(const Text& pattern, const Text& text);
 // The same, for occurrences that begin at or after position start (1-based);
 // 0 when start is 0 or past the end of text.
 int FindFrom(const Text& pattern, const Text& text, int start);
+// The 0-based index of the first occurrence of the length bytes at pattern
+// (length at least 1) that begins at or after index from; -1 when none does.
+int FindChars(const char* pattern, uint8_t length, const Text& text, int from);
 
 // text with every occurrence of pattern replaced, left to right; text just
 // inserted is not searched again, so a replacement holding the pattern ends.
 Text ReplaceAll(const Text& text, const Text& pattern, const Text& replacement);
+// ReplaceAll in place, with the pattern and the replacement given as bytes
+// (which must not lie inside text).
+void ReplaceAllIn(Text& text, const char* pattern, uint8_t length, const char* replacement,
+                  uint8_t count);
 
 // The part of list before the first separator; list keeps what follows it
 // (or becomes empty when there is no separator).

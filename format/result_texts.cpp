@@ -6,21 +6,72 @@
 
 namespace format {
 
+using messages::AppendMessage;
 using messages::MessageText;
 
 namespace {
 
-// The shared shape of the BIOS and DOS error texts.
+// The shared shape of the BIOS and DOS error texts: "family.MSG" filled with
+// the number and the explanation of "family.number", or of "family.?".
+// family comes with its final ".".
 Text ErrorText(const char* family, uint16_t code) {
-  const Text number = DecimalText(code);
-  Text key = MakeText(family);
-  AppendChar(key, '.');
-  Text explanation = MessageText(Joined(key, number));
-  if (explanation.length == 0) explanation = MessageText(Joined(key, "?"));
-  Text arguments = number;
+  static Text key;
+  static Text arguments;
+  key.length = 0;
+  AppendString(key, family);
+  const uint8_t stem = key.length;
+  arguments.length = 0;
+  AppendDecimal(arguments, code);
+  Append(key, arguments);
   AppendChar(arguments, ListSeparator);
-  Append(arguments, explanation);
-  return FormatMessage(Joined(key, "MSG"), arguments, false);
+  const uint8_t before = arguments.length;
+  AppendMessage(arguments, key);
+  key.length = stem;
+  if (arguments.length == before) AppendMessage(arguments, key, "?");
+  AppendString(key, "MSG");
+  return FormatMessage(key, arguments, false);
+}
+
+// The names of the bits set in value, joined; the ".FLAG.NONE" text when
+// there are none.
+Text FlagNames(const Text& prefix, uint16_t value) {
+  static Text key;
+  static Text joiner;
+  static Text fallbackName;
+  static Text itemTemplate;
+  static Text item;
+  static Text filled;
+  Assign(key, prefix);
+  AppendString(key, ".FLAG");
+  // Looked up once, before the bits are gone through.
+  joiner.length = 0;
+  AppendMessage(joiner, "SEPARATOR.RESULTS");
+  fallbackName.length = 0;
+  AppendMessage(fallbackName, key, ".?");
+  itemTemplate.length = 0;
+  AppendMessage(itemTemplate, key);
+  AppendChar(key, '.');
+  Text text = EmptyText();
+  bool anySet = false;
+  for (uint16_t mask = 1; mask != 0; mask = static_cast<uint16_t>(mask << 1)) {
+    if ((value & mask) == 0) continue;
+    // Hex16(mask) "|" the name of ".FLAG.<mask>", or the fallback name
+    item.length = 0;
+    AppendHexValue(item, mask, 4);
+    AppendChar(item, ListSeparator);
+    Assign(filled, key);
+    AppendHexDigits(filled, mask, 4);
+    const uint8_t before = item.length;
+    AppendMessage(item, filled);
+    if (item.length == before) Append(item, fallbackName);
+    if (text.length != 0) Append(text, joiner);
+    Assign(filled, itemTemplate);
+    Substitute(filled, item);
+    Append(text, filled);
+    anySet = true;
+  }
+  if (!anySet) AppendMessage(text, key, "NONE");
+  return text;
 }
 
 }  // namespace
@@ -34,38 +85,15 @@ Text BoolOrDosError(bool value, uint16_t error) {
 }
 
 Text BiosErrorText(uint16_t code) {
-  return ErrorText("BIOS.ERROR", code);
+  return ErrorText("BIOS.ERROR.", code);
 }
 
 Text DosErrorText(uint16_t code) {
-  return ErrorText("DOS.ERROR", code);
+  return ErrorText("DOS.ERROR.", code);
 }
 
 Text FlagsText(const Text& prefix, uint16_t value, uint16_t error) {
-  Text text = EmptyText();
-  if (error != 0) {
-    text = DosErrorText(error);
-  } else {
-    const Text flagKey = Joined(prefix, ".FLAG");
-    const Text joiner = MessageText("SEPARATOR.RESULTS");
-    const Text fallbackName = MessageText(Joined(flagKey, ".?"));
-    const Text itemTemplate = MessageText(flagKey);
-    const Text namePrefix = Joined(flagKey, ".");
-    bool anySet = false;
-    for (int bit = 0; bit < 16; ++bit) {
-      const uint16_t mask = static_cast<uint16_t>(1u << bit);
-      if ((value & mask) != mask) continue;
-      Text name = MessageText(Joined(namePrefix, HexWord(mask)));
-      if (name.length == 0) name = fallbackName;
-      if (text.length != 0) Append(text, joiner);
-      Text item = Hex16(mask);
-      AppendChar(item, ListSeparator);
-      Append(item, name);
-      Append(text, FormatTemplate(itemTemplate, item));
-      anySet = true;
-    }
-    if (!anySet) text = MessageText(Joined(flagKey, ".NONE"));
-  }
+  Text text = error != 0 ? DosErrorText(error) : FlagNames(prefix, value);
   AppendChar(text, ListSeparator);
   AppendChar(text, ListSeparator);
   return text;

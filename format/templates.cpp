@@ -1,11 +1,12 @@
 #include "format/templates.h"
 
 #include "format/primitives.h"
+#include "machine/bytes.h"
 #include "messages/message_table.h"
 
 namespace format {
 
-using messages::MessageText;
+using messages::AppendMessage;
 
 int16_t ColumnWidth = -1;
 Text LongSeparator = {0, {}};
@@ -15,66 +16,87 @@ void StartTemplates() {
   LongSeparator.length = 0;
 }
 
-Text FormatTemplate(const Text& templateText, const Text& arguments) {
-  Text result = templateText;
-  Text rest = arguments;
-  Text separator = EmptyText();
-  AppendChar(separator, ListSeparator);
+void Substitute(Text& text, const Text& arguments) {
+  // Items are read where they lie in the list, one "%i" pass per item.
+  static Text placeholder;
+  const char* item = arguments.chars;
+  const char* const end = item + arguments.length;
   int32_t index = 0;
-  while (rest.length != 0) {
-    const Text item = SplitFirst(separator, rest);
-    Text placeholder = EmptyText();
-    AppendChar(placeholder, PlaceholderMark);
-    Append(placeholder, DecimalText(index));
-    result = ReplaceAll(result, placeholder, item);
-    ++index;
+  while (item != end) {
+    const char* separator = machine::FindByte(item, ListSeparator, static_cast<size_t>(end - item));
+    const char* itemEnd = separator != nullptr ? separator : end;
+    placeholder.length = 1;
+    placeholder.chars[0] = PlaceholderMark;
+    AppendDecimal(placeholder, index++);
+    ReplaceAllIn(text, placeholder.chars, placeholder.length, item,
+                 static_cast<uint8_t>(itemEnd - item));
+    item = separator != nullptr ? separator + 1 : end;
   }
+}
+
+Text FormatTemplate(const Text& templateText, const Text& arguments) {
+  Text result;
+  Assign(result, templateText);
+  Substitute(result, arguments);
   return result;
 }
 
 Text FormatMessage(const Text& key, const Text& arguments, bool withColumn) {
-  return FormatTemplate(withColumn ? LabelText(key) : MessageText(key), arguments);
+  Text result = withColumn ? LabelText(key) : messages::MessageText(key);
+  Substitute(result, arguments);
+  return result;
 }
 
+namespace {
+
+// A key given as a NUL-terminated string, as a Text.
+const Text& KeyText(const char* key) {
+  static Text name;
+  name.length = 0;
+  AppendString(name, key);
+  return name;
+}
+
+}  // namespace
+
 Text FormatMessage(const char* key, const Text& arguments, bool withColumn) {
-  return FormatMessage(MakeText(key), arguments, withColumn);
+  return FormatMessage(KeyText(key), arguments, withColumn);
 }
 
 int16_t ParseColumnWidth(const Text& setting) {
-  int index = 0;
-  bool negative = false;
-  if (setting.length > 0 && (setting.chars[0] == '-' || setting.chars[0] == '+')) {
-    negative = setting.chars[0] == '-';
-    index = 1;
-  }
-  if (index == setting.length) return 0;  // no digits
+  // An optional sign, then at least one digit and nothing else.
+  uint8_t at = 0;
+  const char sign = setting.length != 0 ? setting.chars[0] : '\0';
+  if (sign == '-' || sign == '+') at = 1;
+  if (at == setting.length) return 0;
   int32_t value = 0;
-  for (; index < setting.length; ++index) {
-    const char c = setting.chars[index];
-    if (c < '0' || c > '9') return 0;
-    value = value * 10 + (c - '0');
+  while (at != setting.length) {
+    const uint8_t digit = static_cast<uint8_t>(setting.chars[at++] - '0');
+    if (digit > 9) return 0;
+    value = value * 10 + digit;
     if (value > 32768) return 0;  // outside 16 bits whatever the sign
   }
-  if (negative) value = -value;
-  if (value > 32767) return 0;
-  return static_cast<int16_t>(value);
+  if (sign == '-') return static_cast<int16_t>(-value);
+  return value > 32767 ? 0 : static_cast<int16_t>(value);
 }
 
 Text LabelText(const Text& key) {
   if (ColumnWidth == -1) {
-    ColumnWidth = ParseColumnWidth(MessageText("LONG.COLUMN.WIDTH"));
-    LongSeparator = MessageText("SEPARATOR.LONG");
+    ColumnWidth = ParseColumnWidth(messages::MessageText("LONG.COLUMN.WIDTH"));
+    LongSeparator.length = 0;
+    AppendMessage(LongSeparator, "SEPARATOR.LONG");
   }
-  Text note = MessageText(Joined(key, ".LONG"));
+  Text note = EmptyText();
+  AppendMessage(note, key, ".LONG");
   if (note.length != 0) Append(note, LongSeparator);
   // The low 8 bits of the width count, read as 0..255.
-  note = PadRight(note, ' ', static_cast<uint8_t>(ColumnWidth & 0xFF));
-  Append(note, MessageText(key));
+  PadTo(note, ' ', static_cast<uint8_t>(ColumnWidth));
+  AppendMessage(note, key);
   return note;
 }
 
 Text LabelText(const char* key) {
-  return LabelText(MakeText(key));
+  return LabelText(KeyText(key));
 }
 
 }  // namespace format

@@ -20,6 +20,9 @@ extern Text LongSeparator;
 // Start-up step: both settings not loaded yet.
 void StartTemplates();
 
+// Substitutes the items of arguments into text in place, in item order.
+void Substitute(Text& text, const Text& arguments);
+
 // template with the items of arguments substituted in item order.
 Text FormatTemplate(const Text& templateText, const Text& arguments);
 

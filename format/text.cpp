@@ -1,11 +1,13 @@
 #include "format/text.h"
 
+#include "machine/bytes.h"
+
 namespace format {
 
 void AppendChars(Text& text, const char* source, size_t count) {
   const size_t room = kTextCapacity - text.length;
   if (count > room) count = room;
-  for (size_t i = 0; i < count; ++i) text.chars[text.length + i] = source[i];
+  machine::CopyBytes(text.chars + text.length, source, count);
   text.length = static_cast<uint8_t>(text.length + count);
 }
 
@@ -14,13 +16,16 @@ void Append(Text& text, const Text& tail) {
 }
 
 void AppendChar(Text& text, char c) {
-  AppendChars(text, &c, 1);
+  if (text.length < kTextCapacity) text.chars[text.length++] = c;
 }
 
 void AppendString(Text& text, const char* source) {
-  size_t count = 0;
-  while (source[count] != '\0') ++count;
-  AppendChars(text, source, count);
+  AppendChars(text, source, static_cast<size_t>(machine::PastNul(source) - source - 1));
+}
+
+void Assign(Text& to, const Text& from) {
+  machine::CopyBytes(reinterpret_cast<char*>(&to), reinterpret_cast<const char*>(&from),
+                     from.length + 1u);
 }
 
 Text EmptyText() {
@@ -36,13 +41,15 @@ Text MakeText(const char* source) {
 }
 
 Text Joined(const Text& head, const char* tail) {
-  Text text = head;
+  Text text;
+  Assign(text, head);
   AppendString(text, tail);
   return text;
 }
 
 Text Joined(const Text& head, const Text& tail) {
-  Text text = head;
+  Text text;
+  Assign(text, head);
   Append(text, tail);
   return text;
 }

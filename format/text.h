@@ -23,6 +23,9 @@ void AppendChar(Text& text, char c);
 // Appends a NUL-terminated string.
 void AppendString(Text& text, const char* source);
 
+// to := from, copying only the characters in use.
+void Assign(Text& to, const Text& from);
+
 // A Text holding the NUL-terminated string (cut at 255 characters).
 Text MakeText(const char* source);
 Text EmptyText();

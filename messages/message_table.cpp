@@ -1,5 +1,7 @@
 #include "messages/message_table.h"
 
+#include "machine/bytes.h"
+
 namespace messages {
 
 using format::Text;
@@ -10,44 +12,60 @@ void StartLookup() {
   ActiveTable = nullptr;
 }
 
-namespace {
-
-Text Lookup(const char* key, size_t keyLength) {
-  Text value = format::EmptyText();
-  if (keyLength == 0 || ActiveTable == nullptr) return value;
-
-  const char* entry = ActiveTable;
+const char* FindMessage(const char* key, size_t keyLength, size_t& length) {
+  length = 0;
+  // A NAME ends at its first "=", so a key holding one never matches.
+  if (keyLength == 0 || ActiveTable == nullptr || machine::FindByte(key, '=', keyLength)) {
+    return nullptr;
+  }
+  // Entries whose first byte differs from the key's are passed over whole;
+  // the rest is compared only where the entry is long enough to hold the key
+  // and "=" and has its "=" in the right place.
+  const char* entry = machine::NextString(ActiveTable, *key);
   while (*entry != '\0') {
-    // The NAME ends at the first "="; a key containing "=" or NUL never matches.
-    size_t matched = 0;
-    while (matched < keyLength && entry[matched] == key[matched] && entry[matched] != '=' &&
-           entry[matched] != '\0') {
-      ++matched;
-    }
-    const char* cursor = entry + matched;
-    if (matched == keyLength && *cursor == '=') {
-      ++cursor;
-      size_t count = 0;
-      while (cursor[count] != '\0') ++count;
-      format::AppendChars(value, cursor, count);
+    const char* next = machine::PastNul(entry);
+    if (static_cast<size_t>(next - entry) > keyLength + 1 && entry[keyLength] == '=' &&
+        machine::SameBytes(entry + 1, key + 1, keyLength - 1)) {
+      const char* value = entry + keyLength + 1;
+      length = static_cast<size_t>(next - value - 1);
       return value;
     }
-    while (*cursor != '\0') ++cursor;
-    entry = cursor + 1;
+    entry = machine::NextString(next, *key);
   }
+  return nullptr;
+}
+
+void AppendMessage(Text& text, const char* key, size_t keyLength) {
+  size_t length;
+  const char* value = FindMessage(key, keyLength, length);
+  if (value != nullptr) format::AppendChars(text, value, length);
+}
+
+void AppendMessage(Text& text, const Text& key) {
+  AppendMessage(text, key.chars, key.length);
+}
+
+void AppendMessage(Text& text, const char* key) {
+  AppendMessage(text, key, static_cast<size_t>(machine::PastNul(key) - key - 1));
+}
+
+void AppendMessage(Text& text, const Text& base, const char* suffix) {
+  static Text key;
+  format::Assign(key, base);
+  format::AppendString(key, suffix);
+  AppendMessage(text, key);
+}
+
+Text MessageText(const Text& key) {
+  Text value = format::EmptyText();
+  AppendMessage(value, key);
   return value;
 }
 
-}  // namespace
-
-Text MessageText(const Text& key) {
-  return Lookup(key.chars, key.length);
-}
-
 Text MessageText(const char* key) {
-  size_t length = 0;
-  while (key[length] != '\0') ++length;
-  return Lookup(key, length);
+  Text value = format::EmptyText();
+  AppendMessage(value, key);
+  return value;
 }
 
 }  // namespace messages

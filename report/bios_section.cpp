@@ -16,22 +16,30 @@ namespace {
 
 constexpr uint16_t kFirstFixedDisk = 0x80;
 
-// "a|b" and "a|b|c|" argument lists.
-Text ListOf(const Text& first, const Text& second) {
-  Text list = first;
-  format::AppendChar(list, format::ListSeparator);
-  format::Append(list, second);
-  return list;
+// The argument list of the line being built. Each item is followed by the
+// separator; a trailing separator adds no item, so "a|b|" is the list "a|b".
+Text List;
+
+void EndItem() {
+  format::AppendChar(List, format::ListSeparator);
 }
 
-Text ListOf(const Text& first, const Text& second, const Text& third) {
-  Text list = ListOf(ListOf(first, second), third);
-  format::AppendChar(list, format::ListSeparator);
-  return list;
+void AddHex(uint32_t value, uint8_t digits) {
+  format::AppendHexValue(List, value, digits);
+  EndItem();
 }
 
-Text Hex8Low(uint16_t value) {
-  return format::Hex8(static_cast<uint8_t>(value & 0xFF));
+// The labelled line of key filled from List; List starts afresh.
+void WriteListLine(const char* key) {
+  WriteMessage(key, List, true);
+  List.length = 0;
+}
+
+// A labelled line of key followed by value.
+void WriteValueLine(const char* key, const Text& value) {
+  WriteText(format::LabelText(key));
+  WriteText(value);
+  EndLine();
 }
 
 // Failures are shown for 0x00 to 0x02 and for the fixed disks the BIOS
@@ -43,47 +51,52 @@ bool FailureShown(uint16_t drive) {
 }
 
 void ReportDriveAnswer(uint16_t drive, const drives::DriveParams& params) {
-  if (drive < 2 && params.DriveType != 0) FloppyLimit = static_cast<uint16_t>(drive + 1);
-  WriteLine(format::FormatMessage("BIOS.DRIVE.CHECK",
-                                  ListOf(Hex8Low(drive), messages::MessageText("TRUE")), true));
+  messages::AppendMessage(List, "TRUE");
+  WriteListLine("BIOS.DRIVE.CHECK");
+  const uint8_t type = static_cast<uint8_t>(params.DriveType);
+  if (drive < 2 && type != 0) FloppyLimit = static_cast<uint16_t>(drive + 1);
   if (drive < kFirstFixedDisk) {
-    const Text type = format::HexByte(static_cast<uint8_t>(params.DriveType & 0xFF));
-    Text kind = messages::MessageText(format::Joined(format::MakeText("BIOS.DRIVE.KIND."), type));
-    if (kind.length == 0) kind = messages::MessageText("BIOS.DRIVE.KIND.?");
-    WriteLine(format::FormatMessage(
-        "BIOS.DRIVE.KIND",
-        ListOf(kind, Hex8Low(params.DriveType), format::Hex32(params.ParamTable)), true));
+    static Text kindKey;
+    kindKey.length = 0;
+    format::AppendString(kindKey, "BIOS.DRIVE.KIND.");
+    format::AppendHexDigits(kindKey, type, 2);
+    messages::AppendMessage(List, kindKey);
+    if (List.length == 0) messages::AppendMessage(List, "BIOS.DRIVE.KIND.?");
+    EndItem();
+    AddHex(type, 2);
+    AddHex(params.ParamTable, 8);
+    WriteListLine("BIOS.DRIVE.KIND");
   }
-  WriteLine(format::FormatMessage("BIOS.DRIVE.COUNT", Hex8Low(params.Count), true));
-  WriteLine(format::FormatMessage(
-      "BIOS.DRIVE.CHS",
-      ListOf(Hex8Low(params.MaxHead), Hex8Low(params.MaxSector), format::Hex16(params.MaxCylinder)),
-      true));
+  AddHex(params.Count & 0xFF, 2);
+  WriteListLine("BIOS.DRIVE.COUNT");
+  AddHex(params.MaxHead & 0xFF, 2);
+  AddHex(params.MaxSector & 0xFF, 2);
+  AddHex(params.MaxCylinder, 4);
+  WriteListLine("BIOS.DRIVE.CHS");
 }
 
 }  // namespace
 
 void ReportBiosSection() {
   const bool present = (drives::BiosEquipment() & 0x0001) != 0;
-  WriteText(format::LabelText("BIOS.EQUIP.FLOP"));
-  WriteText(format::BoolText(present));
-  EndLine();
-  WriteText(format::LabelText("MEM.FIXED.TOTAL"));
-  WriteText(format::Hex8(drives::FixedDiskCount()));
-  EndLine();
+  WriteValueLine("BIOS.EQUIP.FLOP", format::BoolText(present));
+  WriteValueLine("MEM.FIXED.TOTAL", format::Hex8(drives::FixedDiskCount()));
   for (uint16_t drive = 0x00; drive <= 0xFF; ++drive) ReportBiosDrive(drive);
 }
 
 void ReportBiosDrive(uint16_t drive) {
   drives::DriveParams params = {};
-  if (drives::GetDriveParams(drive, params)) {
-    ReportDriveAnswer(drive, params);
-    return;
-  }
+  const bool ok = drives::GetDriveParams(drive, params);
   const uint16_t error = drives::LastError;
-  if (!FailureShown(drive)) return;
-  WriteLine(format::FormatMessage("BIOS.DRIVE.CHECK",
-                                  ListOf(Hex8Low(drive), format::BiosErrorText(error)), true));
+  List.length = 0;
+  if (ok) {
+    AddHex(drive, 2);
+    ReportDriveAnswer(drive, params);
+  } else if (FailureShown(drive)) {
+    AddHex(drive, 2);
+    format::Append(List, format::BiosErrorText(error));
+    WriteListLine("BIOS.DRIVE.CHECK");
+  }
 }
 
 }  // namespace report

@@ -8,16 +8,19 @@ namespace report {
 
 void ReportCdRomSection() {
   EndLine();
-  format::Text list = format::EmptyText();
-  const format::Text joiner = messages::MessageText("SEPARATOR.RESULTS");
+  static format::Text joiner;
+  static format::Text list;
+  joiner.length = 0;
+  messages::AppendMessage(joiner, "SEPARATOR.RESULTS");
+  list.length = 0;
   for (uint16_t number = 1; number <= 26; ++number) {
     if (!drives::IsCdRomLetter(number)) continue;
     if (list.length != 0) format::Append(list, joiner);
     format::AppendChar(list, static_cast<char>(0x40 + number));
     format::AppendChar(list, ':');
   }
-  if (list.length == 0) list = messages::MessageText("DRIVE.CDROM.NONE");
-  WriteLine(format::FormatMessage("DRIVE.CDROM", list, true));
+  if (list.length == 0) messages::AppendMessage(list, "DRIVE.CDROM.NONE");
+  WriteMessage("DRIVE.CDROM", list, true);
 }
 
 }  // namespace report

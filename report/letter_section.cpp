@@ -23,17 +23,17 @@ void ReportLetterSection() {
 void ReportDriveLetter(uint16_t number) {
   // A: and B: are diskette letters: shown only for units the BIOS answered for.
   if (number < 3 && number > FloppyLimit) return;
-  format::Text letter = format::EmptyText();
-  format::AppendChar(letter, static_cast<char>(0x40 + number));
-  WriteLine(format::FormatMessage("DRIVE.LETTER", letter, false));
+  format::Text letter;
+  letter.length = 1;
+  letter.chars[0] = static_cast<char>(0x40 + number);
+  WriteMessage("DRIVE.LETTER", letter, false);
 
   const bool removable = drives::IsRemovable(number);
-  WriteLine(format::FormatMessage("DRIVE.REMOVABLE",
-                                  format::BoolOrDosError(removable, drives::LastError), true));
+  WriteMessage("DRIVE.REMOVABLE", format::BoolOrDosError(removable, drives::LastError), true);
 
   const uint16_t attributes = drives::RemoteAttributes(number) & kNamedRemoteBits;
-  WriteLine(format::FormatMessage(
-      "DRIVE.REMOTE", format::FlagsText("DRIVE.REMOTE", attributes, drives::LastError), true));
+  WriteMessage("DRIVE.REMOTE", format::FlagsText("DRIVE.REMOTE", attributes, drives::LastError),
+               true);
 }
 
 }  // namespace report

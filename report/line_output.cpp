@@ -1,6 +1,7 @@
 #include "report/line_output.h"
 
 #include "drives/dos_call.h"
+#include "machine/bytes.h"
 #include "machine/door.h"
 #include "machine/exit_hooks.h"
 
@@ -20,33 +21,37 @@ uint8_t FailureStatus = kExitDone;
 
 constexpr char kWriteFailedMessage[] = "Tarnwick: cannot write to standard output\r\n";
 
-// INT 21h/40h of count bytes to handle; returns the regs DOS gave back.
-machine::Regs WriteToHandle(uint16_t handle, const char* data, uint16_t count) {
-  machine::Regs regs = {};
-  regs.ax = 0x4000;
-  regs.bx = handle;
-  regs.cx = count;
+// INT 21h/40h of count bytes of data to handle, critical errors applied.
+void WriteToHandle(machine::Regs& regs, uint16_t handle, const char* data, uint16_t count) {
+  regs = machine::Regs{0x4000, handle, count, 0, 0, 0, 0, 0};
   machine::WriteHandle(regs, data);
   drives::ApplyCriticalError(regs, 0x40);
-  return regs;
 }
 
 // Hands the buffer over; after a failure nothing more is written.
 void Flush() {
-  if (Buffered == 0 || FailureStatus != kExitDone) return;
-  const machine::Regs regs = WriteToHandle(kStdout, Buffer, Buffered);
-  if (machine::Carry(regs)) {
-    FailureStatus = kExitWriteError;
-  } else if (regs.ax < Buffered) {
-    FailureStatus = kExitShortWrite;
+  if (FailureStatus == kExitDone && Buffered != 0) {
+    machine::Regs regs;
+    WriteToHandle(regs, kStdout, Buffer, Buffered);
+    if (machine::Carry(regs)) {
+      FailureStatus = kExitWriteError;
+    } else if (regs.ax < Buffered) {
+      FailureStatus = kExitShortWrite;
+    }
   }
   Buffered = 0;
 }
 
+// Fills the buffer, handing it over whenever it is full and more is to come.
 void AddChars(const char* chars, size_t count) {
-  for (size_t i = 0; i < count; ++i) {
+  while (count != 0) {
     if (Buffered == kOutputBufferSize) Flush();
-    Buffer[Buffered++] = chars[i];
+    size_t part = kOutputBufferSize - Buffered;
+    if (part > count) part = count;
+    machine::CopyBytes(Buffer + Buffered, chars, part);
+    Buffered = static_cast<uint16_t>(Buffered + part);
+    chars += part;
+    count -= part;
   }
 }
 
@@ -58,7 +63,8 @@ void CheckStatus() {
     machine::Halt(kExitBreak);
   }
   if (FailureStatus != kExitDone) {
-    WriteToHandle(kStderr, kWriteFailedMessage, sizeof(kWriteFailedMessage) - 1);
+    machine::Regs regs;
+    WriteToHandle(regs, kStderr, kWriteFailedMessage, sizeof(kWriteFailedMessage) - 1);
     machine::Halt(FailureStatus);
   }
 }
@@ -68,9 +74,7 @@ void CheckStatus() {
 void StartOutput() {
   Buffered = 0;
   FailureStatus = kExitDone;
-  machine::Regs regs = {};
-  regs.ax = 0x4400;
-  regs.bx = kStdout;
+  machine::Regs regs = {0x4400, kStdout, 0, 0, 0, 0, 0, 0};
   drives::DosCall(regs);
   Console = !machine::Carry(regs) && (regs.dx & kCharacterDevice) != 0;
 }
@@ -81,6 +85,10 @@ bool OutputIsConsole() {
 
 void WriteText(const format::Text& text) {
   AddChars(text.chars, text.length);
+}
+
+void WriteString(const char* text) {
+  AddChars(text, static_cast<size_t>(machine::PastNul(text) - text - 1));
 }
 
 void EndLine() {

@@ -26,6 +26,7 @@ void StartOutput();
 
 // Adds a piece of the current line.
 void WriteText(const format::Text& text);
+void WriteString(const char* text);  // NUL-terminated
 // Ends the current line with CR LF and tests the output status.
 void EndLine();
 // A whole line: text, then EndLine.

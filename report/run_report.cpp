@@ -1,33 +1,36 @@
+#include "format/templates.h"
 #include "format/text.h"
-#include "messages/message_table.h"
 #include "report/line_output.h"
 #include "report/sections.h"
 
 namespace report {
 
 namespace {
-// The banner is the program's own, not a message of the table.
-constexpr char kProgramName[] = "Tarnwick";
-constexpr char kBuildDate[] = "2021-08-26";
+// The banner is the program's own, not a message of the table: its name,
+// then its build date in brackets.
+constexpr char kBanner[] = "Tarnwick (2021-08-26)";
 }  // namespace
+
+void WriteMessage(const char* key, const format::Text& arguments, bool withColumn) {
+  WriteLine(format::FormatMessage(key, arguments, withColumn));
+}
 
 void StartReport() {
   FloppyLimit = 0;
 }
 
 void RunReport() {
-  format::Text banner = format::MakeText(kProgramName);
-  format::AppendString(banner, " (");
-  format::AppendString(banner, kBuildDate);
-  format::AppendString(banner, ")");
-  WriteLine(banner);
-  WriteLine(messages::MessageText("APP.DESCRIPTION"));
+  WriteString(kBanner);
+  EndLine();
+  // A message without arguments is the table's text as it stands.
+  const format::Text none = format::EmptyText();
+  WriteMessage("APP.DESCRIPTION", none, false);
   EndLine();
   // The letter section reads FloppyLimit, which the BIOS section sets.
   ReportBiosSection();
   ReportLetterSection();
   ReportCdRomSection();
-  WriteLine(messages::MessageText("APP.DONE"));
+  WriteMessage("APP.DONE", none, false);
 }
 
 }  // namespace report

@@ -3,12 +3,18 @@
 
 #include <cstdint>
 
+#include "format/text.h"
+
 namespace report {
 
 // One more than the highest diskette unit (0 or 1) whose drive-parameter
 // call answered with a drive type; 0 when none did. Set by the BIOS
 // section, read by the drive-letter section.
 extern uint16_t FloppyLimit;
+
+// The message of key filled from arguments (with its technical column when
+// withColumn is set), written as a line.
+void WriteMessage(const char* key, const format::Text& arguments, bool withColumn);
 
 // Start-up step: no diskette unit seen yet.
 void StartReport();
