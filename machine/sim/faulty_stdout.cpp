@@ -22,7 +22,8 @@ WriteResult FaultyStdout::Write(Host& host, const char* data, size_t count) {
     if (result.failed) return result;
   }
   accepted_ += result.value;
-  CountLineEnds(data, result.value);
+  // Line ends are counted only to know where a scheduled break arrives.
+  if (faults_.break_at_line) CountLineEnds(data, result.value);
   return result;
 }
 
