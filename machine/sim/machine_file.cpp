@@ -20,8 +20,24 @@ using nlohmann::json;
   throw MachineFileError((path.empty() ? std::string("top level") : path) + ": " + problem);
 }
 
+// A key as messages show it: control characters as \xNN, so that a key
+// holding a line end cannot break the one-line message.
+std::string Shown(const std::string& key) {
+  std::string shown;
+  for (const unsigned char c : key) {
+    if (c >= 0x20 && c != 0x7F) {
+      shown += static_cast<char>(c);
+    } else {
+      char escaped[5];
+      std::snprintf(escaped, sizeof escaped, "\\x%02X", c);
+      shown += escaped;
+    }
+  }
+  return shown;
+}
+
 std::string Child(const std::string& path, const std::string& key) {
-  return path.empty() ? key : path + "." + key;
+  return path.empty() ? Shown(key) : path + "." + Shown(key);
 }
 
 const json& ObjectOf(const json& value, const std::string& path) {
