@@ -30,7 +30,7 @@ TEST(FaultWriteTest, AWriteRefusedAtEachLineEndsWith102AfterWhatWasHandedOver) {
       const size_t at = s.line_starts[line];
       const std::string what = s.name + ", refused from line " + std::to_string(line + 1);
       sim::Machine m = s.machine;
-      m.faults.stdout_error = sim::StdoutError{static_cast<uint32_t>(at), codes[line % 4]};
+      m.faults.stdout_error = sim::StdoutError{static_cast<uint32_t>(at), codes[line % 4], {}};
       const sim::RunResult run = sim::RunProgram(m);
       EXPECT_EQ(run.status, 102) << what;
       EXPECT_EQ(run.out, s.report.substr(0, HandedOverBefore(s, at))) << what;
@@ -80,7 +80,7 @@ TEST(FaultWriteTest, TheFirstFailingHandOverDecidesTheStatus) {
   for (const Case& c : cases) {
     sim::Machine m = s.machine;
     m.faults.stdout_limit = c.limit;
-    m.faults.stdout_error = sim::StdoutError{c.error_at, 5};
+    m.faults.stdout_error = sim::StdoutError{c.error_at, 5, {}};
     const sim::RunResult run = sim::RunProgram(m);
     const std::string what =
         "limit " + std::to_string(c.limit) + ", error at " + std::to_string(c.error_at);

@@ -79,7 +79,7 @@ TEST(LineOutputTest, ShortWriteEndsWith101AfterExactlyTheAcceptedBytes) {
 TEST(LineOutputTest, RefusedWriteEndsWith102) {
   for (bool console : {false, true}) {
     sim::Machine machine = Sample(console);
-    machine.faults.stdout_error = sim::StdoutError{700, 29};
+    machine.faults.stdout_error = sim::StdoutError{700, 29, {}};
     const sim::RunResult run = sim::RunProgram(machine);
     EXPECT_EQ(run.status, 102);
     EXPECT_EQ(run.err, "Tarnwick: cannot write to standard output\r\n");
@@ -92,6 +92,25 @@ TEST(LineOutputTest, RefusedWriteEndsWith102) {
     } else {
       EXPECT_EQ(run.out.size(), 512u);
     }
+  }
+}
+
+TEST(LineOutputTest, CriticalErrorOnAWriteEndsWith102WithoutPrompting) {
+  // A write-protected or missing diskette behind standard output: DOS raises
+  // a critical error, the program's handler fails the write.
+  for (bool console : {false, true}) {
+    sim::Machine machine = Sample(console);
+    sim::StdoutError fault;
+    fault.at_byte = 600;
+    fault.critical = 2;
+    machine.faults.stdout_error = fault;
+    const sim::RunResult run = sim::RunProgram(machine);
+    EXPECT_EQ(run.status, 102);
+    EXPECT_EQ(run.err, "Tarnwick: cannot write to standard output\r\n");
+    EXPECT_LT(run.out.size(), 600u);
+    EXPECT_EQ(run.out, SampleReport().substr(0, run.out.size()));
+    EXPECT_TRUE(run.unexpected.empty());
+    EXPECT_TRUE(run.handlers_given_back);
   }
 }
 

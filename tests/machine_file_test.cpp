@@ -50,6 +50,13 @@ TEST(MachineFileTest, EveryKeyReachesItsField) {
   ASSERT_TRUE(m.faults.stdout_error.has_value());
   EXPECT_EQ(m.faults.stdout_error->at_byte, 10u);
   EXPECT_EQ(m.faults.stdout_error->code, 0xFFFF);
+  EXPECT_FALSE(m.faults.stdout_error->critical.has_value());
+
+  const sim::Machine critical =
+      sim::ParseMachine(R"({"stdout_error": {"at_byte": 3, "critical": 2}})");
+  ASSERT_TRUE(critical.faults.stdout_error.has_value());
+  EXPECT_EQ(critical.faults.stdout_error->at_byte, 3u);
+  EXPECT_EQ(critical.faults.stdout_error->critical, 2);
 }
 
 TEST(MachineFileTest, NumberForms) {
@@ -170,7 +177,9 @@ INSTANTIATE_TEST_SUITE_P(
         Refusal{R"({"break_at_line": 0})", "break_at_line: 0 is out of range"},
         Refusal{R"({"stdout_limit": 4294967296})", "stdout_limit"},
         Refusal{R"({"stdout_error": {"at_byte": 4294967296, "code": 1}})", "stdout_error.at_byte"},
-        Refusal{R"({"stdout_error": {"at_byte": 1, "code": 65536}})", "stdout_error.code"}));
+        Refusal{R"({"stdout_error": {"at_byte": 1, "code": 65536}})", "stdout_error.code"},
+        Refusal{R"({"stdout_error": {"at_byte": 1, "critical": 32}})",
+                "stdout_error.critical: 32 is out of range"}));
 
 INSTANTIATE_TEST_SUITE_P(
     Types, MachineFileRefusalTest,
@@ -212,7 +221,10 @@ INSTANTIATE_TEST_SUITE_P(
                 "letters.A.removable.carry: not allowed beside critical"},
         Refusal{R"({"letters_default": {"remote": {"ax": 1, "critical": 2}}})",
                 "letters_default.remote.ax: not allowed beside critical"},
-        Refusal{R"({"stdout_error": {"at_byte": 1}})", "stdout_error.code: missing"},
+        Refusal{R"({"stdout_error": {"at_byte": 1}})",
+                "stdout_error.code: give either code or critical"},
+        Refusal{R"({"stdout_error": {"at_byte": 1, "code": 2, "critical": 3}})",
+                "stdout_error.code: give either code or critical"},
         Refusal{R"({"stdout_error": {"code": 1}})", "stdout_error.at_byte: missing"}));
 
 class MachineFileLoadTest : public ::testing::Test {

@@ -93,7 +93,7 @@ TEST(SimStdoutLimitTest, WritesFallShortOnceTheLimitIsReached) {
 
 TEST(SimStdoutErrorTest, TheWritePassingTheByteFailsAndEveryOneAfter) {
   Machine m;
-  m.faults.stdout_error = sim::StdoutError{6, 29};
+  m.faults.stdout_error = sim::StdoutError{6, 29, {}};
   ScopedMachine pc(m);
   EXPECT_EQ(Write(1, "abc").ax, 3);
   EXPECT_EQ(Write(1, "def").ax, 3) << "ending exactly at the byte still passes";
@@ -111,7 +111,7 @@ TEST(SimStdoutErrorTest, TheWritePassingTheByteFailsAndEveryOneAfter) {
 
 TEST(SimStdoutErrorTest, ARefusedWriteWritesNothingOfIt) {
   Machine m;
-  m.faults.stdout_error = sim::StdoutError{4, 5};
+  m.faults.stdout_error = sim::StdoutError{4, 5, {}};
   ScopedMachine pc(m);
   EXPECT_TRUE(machine::Carry(Write(1, "abcdefgh")));
   EXPECT_EQ(pc.out(), "");

@@ -9,7 +9,9 @@ WriteResult FaultyStdout::Write(Host& host, const char* data, size_t count) {
   if (faults_.stdout_error &&
       (refusing_ || accepted_ + count > uint64_t{faults_.stdout_error->at_byte})) {
     refusing_ = true;
-    return WriteResult::Failed(faults_.stdout_error->code);
+    WriteResult refused = WriteResult::Failed(faults_.stdout_error->code);
+    if (faults_.stdout_error->critical) refused.critical = *faults_.stdout_error->critical;
+    return refused;
   }
   size_t offered = count;
   if (faults_.stdout_limit) {

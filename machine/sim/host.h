@@ -10,8 +10,9 @@ namespace sim {
 
 // Outcome of handing bytes to a handle, in DOS terms.
 struct WriteResult {
-  bool failed = false;  // carry set: nothing written, value is a DOS error code
-  uint16_t value = 0;   // bytes accepted, or the DOS error code
+  bool failed = false;    // carry set: nothing written, value is a DOS error code
+  uint16_t value = 0;     // bytes accepted, or the DOS error code
+  int16_t critical = -1;  // the critical device error the write raised, if any
 
   static WriteResult Accepted(size_t count) { return {false, static_cast<uint16_t>(count)}; }
   static WriteResult Failed(uint16_t code) { return {true, code}; }

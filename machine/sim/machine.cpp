@@ -18,7 +18,7 @@ bool LetterAnswers::operator==(const LetterAnswers& o) const {
 }
 
 bool StdoutError::operator==(const StdoutError& o) const {
-  return at_byte == o.at_byte && code == o.code;
+  return at_byte == o.at_byte && code == o.code && critical == o.critical;
 }
 
 bool Faults::operator==(const Faults& o) const {

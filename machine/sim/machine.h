@@ -56,6 +56,9 @@ inline LetterAnswers LettersDefault() {
 struct StdoutError {
   uint32_t at_byte = 0;  // writes that would carry the output past this many bytes fail
   uint16_t code = 0;     // the DOS error code they fail with
+  // Or: they raise this critical device error (0..31), and fail as DOS fails
+  // a call whose INT 24h handler answered "fail" (a write-protected floppy).
+  std::optional<uint8_t> critical;
 
   bool operator==(const StdoutError& other) const;
 };

@@ -198,13 +198,20 @@ void ParseFaults(const json& root, Machine& m) {
   }
   if (root.contains("stdout_error")) {
     const json& error = ObjectOf(root["stdout_error"], "stdout_error");
-    OnlyKeys(error, "stdout_error", {"at_byte", "code"});
-    for (const char* key : {"at_byte", "code"}) {
-      if (!error.contains(key)) Refuse(Child("stdout_error", key), "missing");
+    OnlyKeys(error, "stdout_error", {"at_byte", "code", "critical"});
+    if (!error.contains("at_byte")) Refuse(Child("stdout_error", "at_byte"), "missing");
+    // The refused write fails with a DOS error code, or raises a critical error.
+    if (error.contains("code") == error.contains("critical")) {
+      Refuse(Child("stdout_error", "code"), "give either code or critical");
     }
     StdoutError fault;
     fault.at_byte = Number(error["at_byte"], "stdout_error.at_byte", 0, 0xFFFFFFFF);
-    fault.code = Word(error["code"], "stdout_error.code");
+    if (error.contains("code")) {
+      fault.code = Word(error["code"], "stdout_error.code");
+    } else {
+      fault.critical =
+          static_cast<uint8_t>(Number(error["critical"], "stdout_error.critical", 0, 31));
+    }
     m.faults.stdout_error = fault;
   }
 }

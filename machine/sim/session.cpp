@@ -171,6 +171,11 @@ void Session::WriteHandle(machine::Regs& regs, const char* data) {
     Unexpected(call, "write to a handle other than 1 or 2");
     result = WriteResult::Failed(kDosInvalidHandle);
   }
+  if (result.critical >= 0) {
+    if (!handlers_taken_) Unexpected(call, "critical error before TakeOverHandlers");
+    critical_error_ = result.critical;
+    result = WriteResult::Failed(kDosFailOnInt24);
+  }
   regs.ax = result.value;
   SetCarry(regs, result.failed);
 }
