@@ -15,7 +15,9 @@ void WriteHandle(Regs& regs, const char* data) {
   Interrupt(0x21, regs);
 }
 
-bool BreakPending() { return dos_break_seen != 0; }
+bool BreakPending() {
+  return dos_break_seen != 0;
+}
 
 int16_t TakeCriticalError() {
   int16_t error = dos_critical_error;

@@ -24,7 +24,9 @@ using machine::Regs;
 constexpr uint8_t kSpareVector = 0x66;  // one of the user vectors 60h-67h
 uint8_t Failures = 0;
 
-uint16_t Offset(const void* p) { return static_cast<uint16_t>(reinterpret_cast<uintptr_t>(p)); }
+uint16_t Offset(const void* p) {
+  return static_cast<uint16_t>(reinterpret_cast<uintptr_t>(p));
+}
 
 void Print(const char* text) {
   uint16_t length = 0;
@@ -53,7 +55,9 @@ Regs Dos(uint16_t ax, uint16_t bx = 0) {
   return regs;
 }
 
-uint16_t OwnSegment() { return Dos(0x6200).bx; }  // the PSP's, which is ours
+uint16_t OwnSegment() {
+  return Dos(0x6200).bx;
+}  // the PSP's, which is ours
 
 uint16_t Flags() {
   uint16_t flags;
@@ -171,8 +175,11 @@ void CheckMemory() {
     size_t count;
     int sign;
   };
-  const Case cases[] = {{"abc", "abd", 3, -1}, {"abd", "abc", 3, 1}, {"abc", "abd", 2, 0},
-                        {"\x80", "\x7F", 1, 1}, {"x", "y", 0, 0}};
+  const Case cases[] = {{"abc", "abd", 3, -1},
+                        {"abd", "abc", 3, 1},
+                        {"abc", "abd", 2, 0},
+                        {"\x80", "\x7F", 1, 1},
+                        {"x", "y", 0, 0}};
   bool good = true;
   for (const Case& c : cases) {
     const int r = memcmp(c.left, c.right, c.count);
