@@ -1,7 +1,6 @@
 # Front door: configures and drives the CMake build in build/.
 BUILD ?= build
 JOBS ?= $(shell nproc)
-SUDO := $(if $(filter 0,$(shell id -u)),,sudo)
 
 # Debian packages the host build and tests need.
 HOST_PACKAGES := g++ g++-multilib cmake make libgtest-dev nlohmann-json3-dev
