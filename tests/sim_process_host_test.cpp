@@ -9,6 +9,7 @@
 #include <memory>
 #include <string>
 
+#include "door_calls.h"
 #include "machine/door.h"
 #include "machine/sim/process_host.h"
 #include "machine/sim/scoped_machine.h"
@@ -21,12 +22,7 @@ using sim::ProcessHost;
 using sim::ScopedMachine;
 
 Regs Write(uint16_t handle, const std::string& data) {
-  Regs regs{};
-  regs.ax = 0x4000;
-  regs.bx = handle;
-  regs.cx = static_cast<uint16_t>(data.size());
-  machine::WriteHandle(regs, data.data());
-  return regs;
+  return tarnwick_test::WriteThroughDoor(handle, data);
 }
 
 bool IsDevice(uint16_t handle) {

@@ -5,6 +5,7 @@
 #include <string>
 #include <vector>
 
+#include "door_calls.h"
 #include "machine/door.h"
 #include "machine/sim/scoped_machine.h"
 
@@ -15,12 +16,7 @@ using sim::Machine;
 using sim::ScopedMachine;
 
 Regs Write(uint16_t handle, const std::string& data) {
-  Regs regs{};
-  regs.ax = 0x4000;
-  regs.bx = handle;
-  regs.cx = static_cast<uint16_t>(data.size());
-  machine::WriteHandle(regs, data.data());
-  return regs;
+  return tarnwick_test::WriteThroughDoor(handle, data);
 }
 
 TEST(SimWriteTest, HandlesOneAndTwoAreCapturedApart) {

@@ -1,0 +1,22 @@
+// Door calls as the program makes them, for tests that drive the simulated
+// PC directly.
+#pragma once
+
+#include <cstdint>
+#include <string>
+
+#include "machine/door.h"
+
+namespace tarnwick_test {
+
+// INT 21h/40h of data to handle; the registers DOS gave back.
+inline machine::Regs WriteThroughDoor(uint16_t handle, const std::string& data) {
+  machine::Regs regs{};
+  regs.ax = 0x4000;
+  regs.bx = handle;
+  regs.cx = static_cast<uint16_t>(data.size());
+  machine::WriteHandle(regs, data.data());
+  return regs;
+}
+
+}  // namespace tarnwick_test
