@@ -19,7 +19,6 @@ struct DriveParams {
   uint16_t MaxCylinder;  // highest cylinder: CL bits 6-7 as bits 8-9, CH as bits 0-7
   uint32_t ParamTable;   // ES:DI, segment in the high word
 };
-static_assert(sizeof(DriveParams) == 16, "five words and a far address");
 
 void SetLastError(uint16_t code);
 

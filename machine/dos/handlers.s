@@ -3,16 +3,19 @@
 # INT 23h (keyboard break) only notes the break and returns with IRET, which
 # tells DOS to carry on; the program ends with status 255 at its next line end.
 # INT 24h (critical error) never asks the user: it keeps the device error
-# number from DI's low byte and answers "fail" (AL = 3, DOS 3.1 and later), so
-# the DOS call that ran into it returns with carry set.
-# Both run with whatever DS DOS has, so they reach their data through CS.
+# number from DI's low byte and answers "fail" (AL = 3) from DOS 3.10 on, so
+# that the DOS call that ran into it returns with carry set. Older DOS knows
+# no "fail": there it answers "ignore" (AL = 0), the call returns as if it
+# had worked, and the door fails it all the same when it finds the error
+# kept (drives/dos_call.cpp). Both run with whatever DS DOS has, so they
+# reach their data through CS.
 #
 # The vectors are read and set with INT 21h/35h and 25h directly: setting the
 # old vector back needs DS pointing at its segment, which the glove box never
 # lets compiled code change.
 
         .code16
-        .arch   i386
+        .arch   i8086
 
         .section .text.handlers, "ax"
 break_handler:
@@ -22,16 +25,23 @@ break_handler:
 critical_handler:
         movw    %di, %cs:dos_critical_error
         movb    $0, %cs:dos_critical_error + 1
-        movb    $3, %al
+        movb    %cs:dos_critical_answer, %al
         iret
 
 # void machine::TakeOverHandlers()
         .globl  _ZN7machine16TakeOverHandlersEv
 _ZN7machine16TakeOverHandlersEv:
         cmpb    $0, taken
-        jne     1f
-        pushl   %ebx
-        movw    $0x3523, %ax
+        jne     2f
+        movw    $0x3000, %ax            # DOS version: AL major, AH minor
+        int     $0x21
+        cmpb    $3, %al
+        jb      1f
+        ja      3f
+        cmpb    $10, %ah
+        jb      1f
+3:      movb    $3, dos_critical_answer # "fail"
+1:      movw    $0x3523, %ax
         int     $0x21
         movw    %bx, old_break
         movw    %es, old_break + 2
@@ -45,11 +55,10 @@ _ZN7machine16TakeOverHandlersEv:
         movw    $0x2524, %ax
         movw    $critical_handler, %dx
         int     $0x21
-        movw    %ds, %ax
-        movw    %ax, %es
+        pushw   %ds
+        popw    %es
         movb    $1, taken
-        popl    %ebx
-1:      retl
+2:      ret
 
 # void machine::GiveBackHandlers()
         .globl  _ZN7machine16GiveBackHandlersEv
@@ -67,10 +76,10 @@ _ZN7machine16GiveBackHandlersEv:
         int     $0x21
         popw    %ds
         movb    $0, taken
-1:      retl
+1:      ret
 
         .section .data.handlers, "aw"
-        .globl  dos_break_seen, dos_critical_error
+        .globl  dos_break_seen, dos_critical_error, dos_critical_answer
         .balign 2
 dos_critical_error:
         .word   -1                      # none yet
@@ -80,5 +89,7 @@ old_critical:
         .long   0
 dos_break_seen:
         .byte   0
+dos_critical_answer:
+        .byte   0                       # "ignore" until the DOS version says otherwise
 taken:
         .byte   0

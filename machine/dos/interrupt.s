@@ -2,37 +2,47 @@
 #
 #   void machine::Interrupt(uint8_t vector, Regs& regs)
 #
-# Built with -mregparm=3: vector arrives in AL, the address of regs in DX
-# (upper half of EDX zero), and the call came with CALLL, so it returns with
-# RETL. Regs is { ax, bx, cx, dx, si, di, es, flags }, 16 bits each.
+# vector arrives in BL, the address of regs in CX (the convention of
+# tools/to8086/register_map.h). Regs is { ax, bx, cx, dx, si, di, es, flags },
+# 16 bits each.
 #
 # The vector is patched into the INT instruction itself rather than chosen
 # from a table: one INT serves every vector the door is asked for. The jump
-# after the patch flushes the prefetch queue of the 386 and 486, which do not
-# notice code modified just ahead of them.
+# after the patch empties the prefetch queue, which on the 8086 and 8088 as
+# on the 386 and 486 may already hold the old byte.
 #
-# Compiled code expects EBX, ESI, EDI, EBP preserved, DS and ES equal to the
-# program's segment and the direction flag clear; BIOS and DOS services
-# promise none of this, so all of it is put back here. Some BIOSes return
-# from INT 13h with interrupts disabled: STI follows every call.
+# A vector that is still 0000:0000 is never called (before DOS 3 nothing
+# need be behind INT 2Fh): the registers come back as they went in.
+#
+# Compiled code expects SI and DI kept, DS and ES equal to the program's
+# segment and the direction flag clear; BIOS and DOS services promise none
+# of this, so all of it is put back here. Some BIOSes return from INT 13h
+# with interrupts disabled: STI follows every call.
 
         .code16
-        .arch   i386
+        .arch   i8086
         .section .text.interrupt, "ax"
         .globl  _ZN7machine9InterruptEhRNS_4RegsE
 _ZN7machine9InterruptEhRNS_4RegsE:
-        pushl   %ebp
-        pushl   %ebx
-        pushl   %esi
-        pushl   %edi
-        cmpb    %al, int_vector
-        je      1f
-        movb    %al, int_vector
-        jmp     1f
-1:
+        pushw   %si
+        pushw   %di
+        xorw    %ax, %ax
+        movw    %ax, %es
+        movb    %bl, %al
+        movw    %ax, %si
+        addw    %si, %si
+        addw    %si, %si                # the vector's place in 0000:0000
+        movw    %es:(%si), %ax
+        orw     %es:2(%si), %ax
+        jz      3f
+        cmpb    %bl, int_vector
+        je      2f
+        movb    %bl, int_vector
+        jmp     2f
+2:
         pushw   %ds                     # the program's segment, for after the call
-        pushw   %dx                     # where the answer goes
-        movw    %dx, %si
+        pushw   %cx                     # where the answer goes
+        movw    %cx, %si
         movw    12(%si), %es
         movw    0(%si), %ax
         movw    2(%si), %bx
@@ -46,7 +56,7 @@ int_vector:
         .byte   0x00
 
         sti
-        pushfw
+        pushf
         pushw   %si
         movw    %sp, %bp                # 0: si, 2: flags, 4: &regs, 6: ds
         movw    6(%bp), %ds
@@ -59,13 +69,10 @@ int_vector:
         movw    %es, 12(%si)
         popw    8(%si)
         popw    14(%si)
-        popw    %ax                     # &regs, no longer needed
-        popw    %ax                     # ds, already loaded
-        movw    %ds, %ax
-        movw    %ax, %es
+        addw    $4, %sp                 # &regs and ds, both used
         cld
-        popl    %edi
-        popl    %esi
-        popl    %ebx
-        popl    %ebp
-        retl
+3:      pushw   %ds
+        popw    %es
+        popw    %di
+        popw    %si
+        ret

@@ -1,35 +1,37 @@
-# The memory routines g++ calls for block copies, fills and compares even in
-# freestanding code. -mregparm=3: arguments in EAX, EDX, ECX; result in EAX.
-# Addresses are offsets in the program's segment (DS = ES), counts below 64K,
-# so the 16-bit string instructions with SI, DI and CX do the work. Only the
-# low halves of ESI and EDI change, so only those are saved.
+# The memory routines clang calls for block copies, fills and compares even
+# in freestanding code: dst (or a) in BX, src, c (or b) in CX, n in DX, the
+# result in BX (tools/to8086/register_map.h). DS = ES: the string
+# instructions do the work. SI and DI are kept in AX and BP, which a callee
+# may change.
 
         .code16
-        .arch   i386
+        .arch   i8086
 
 # void* memcpy(void* dst, const void* src, size_t n)
         .section .text.memcpy, "ax"
         .globl  memcpy
 memcpy:
-        pushw   %si
-        pushw   %di
-        movw    %ax, %di
-        movw    %dx, %si
+        movw    %si, %ax
+        movw    %di, %bp
+        movw    %bx, %di
+        movw    %cx, %si
+        movw    %dx, %cx
         rep movsb
-        popw    %di
-        popw    %si
-        retl
+        movw    %ax, %si
+        movw    %bp, %di
+        ret
 
 # void* memmove(void* dst, const void* src, size_t n)
         .section .text.memmove, "ax"
         .globl  memmove
 memmove:
-        cmpw    %dx, %ax
+        cmpw    %cx, %bx
         jbe     memcpy                  # copying downwards: forwards is safe
-        pushw   %si
-        pushw   %di
-        movw    %ax, %di
-        movw    %dx, %si
+        movw    %si, %ax
+        movw    %di, %bp
+        movw    %bx, %di
+        movw    %cx, %si
+        movw    %dx, %cx
         addw    %cx, %di
         addw    %cx, %si
         decw    %di
@@ -37,36 +39,36 @@ memmove:
         std
         rep movsb
         cld
-        popw    %di
-        popw    %si
-        retl
+        movw    %ax, %si
+        movw    %bp, %di
+        ret
 
 # void* memset(void* dst, int c, size_t n)
         .section .text.memset, "ax"
         .globl  memset
 memset:
-        pushw   %di
-        pushw   %ax
-        movw    %ax, %di
-        movb    %dl, %al
+        movw    %di, %bp
+        movw    %bx, %di
+        movb    %cl, %al
+        movw    %dx, %cx
         rep stosb
-        popw    %ax
-        popw    %di
-        retl
+        movw    %bp, %di
+        ret
 
 # int memcmp(const void* a, const void* b, size_t n)
         .section .text.memcmp, "ax"
         .globl  memcmp
 memcmp:
-        pushw   %si
-        pushw   %di
-        movw    %ax, %si
-        movw    %dx, %di
-        xorl    %eax, %eax              # also ZF = 1: n = 0 compares equal
+        movw    %si, %ax
+        movw    %di, %bp
+        movw    %bx, %si
+        movw    %cx, %di
+        movw    %dx, %cx
+        xorw    %bx, %bx                # also ZF = 1: n = 0 compares equal
         repe cmpsb
         je      1f
-        sbbl    %eax, %eax              # -1 when a's byte is below b's, else 0
-        orb     $1, %al
-1:      popw    %di
-        popw    %si
-        retl
+        sbbw    %bx, %bx                # -1 when a's byte is below b's, else 0
+        orw     $1, %bx
+1:      movw    %ax, %si
+        movw    %bp, %di
+        ret

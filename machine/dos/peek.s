@@ -1,15 +1,17 @@
 # uint8_t machine::PeekByte(uint16_t segment, uint16_t offset)
 #
-# Reads one byte outside the program's segment through FS, which compiled
-# code never uses, so nothing has to be saved. -mregparm=3: segment in AX,
-# offset in DX; the byte comes back in AL.
+# Segment in BX, offset in CX; the byte comes back in BX, zero-extended.
+# ES reaches the other segment for one instruction and is set back to DS.
 
         .code16
-        .arch   i386
+        .arch   i8086
         .section .text.peek, "ax"
         .globl  _ZN7machine8PeekByteEtt
 _ZN7machine8PeekByteEtt:
-        movw    %ax, %fs
-        movzwl  %dx, %edx
-        movb    %fs:(%edx), %al
-        retl
+        movw    %bx, %es
+        movw    %cx, %bx
+        movb    %es:(%bx), %bl
+        movb    $0, %bh
+        pushw   %ds
+        popw    %es
+        ret

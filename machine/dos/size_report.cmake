@@ -1,6 +1,7 @@
-# Prints the size of TARNWICK.COM and how the link map splits it.
+# Prints the size of a .COM and how its link map splits it.
 # Usage: cmake -DMAP=<map> -DCOM=<.COM> -P size_report.cmake
 file(SIZE ${COM} total)
+get_filename_component(name ${COM} NAME)
 file(STRINGS ${MAP} lines REGEX "^\\.(text|rodata|data|bss)[ \t]+0x")
 set(parts "")
 foreach(line ${lines})
@@ -8,4 +9,4 @@ foreach(line ${lines})
   math(EXPR bytes "${CMAKE_MATCH_2}")
   string(APPEND parts " ${CMAKE_MATCH_1} ${bytes}")
 endforeach()
-message(STATUS "TARNWICK.COM: ${total} bytes;${parts} (bss is not in the file)")
+message(STATUS "${name}: ${total} bytes;${parts} (bss is not in the file)")

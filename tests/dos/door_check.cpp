@@ -9,8 +9,13 @@
 #include "report/program.h"
 
 extern "C" {
+// door_check_isr.s
 void door_check_isr();
 void door_check_set_vector(uint8_t vector, uint16_t segment, uint16_t offset);
+uint16_t door_check_flags();
+bool door_check_es_is_ds();
+bool door_check_keeps_si_di(uint8_t vector, machine::Regs* regs);
+
 void* memcpy(void* dst, const void* src, size_t n);
 void* memmove(void* dst, const void* src, size_t n);
 void* memset(void* dst, int c, size_t n);
@@ -60,15 +65,11 @@ uint16_t OwnSegment() {
 }  // the PSP's, which is ours
 
 uint16_t Flags() {
-  uint16_t flags;
-  asm volatile("pushfw\n\tpopw %0" : "=r"(flags));
-  return flags;
+  return door_check_flags();
 }
 
 bool EsIsDs() {
-  uint16_t es, ds;
-  asm volatile("movw %%es, %0\n\tmovw %%ds, %1" : "=r"(es), "=r"(ds));
-  return es == ds;
+  return door_check_es_is_ds();
 }
 
 void CheckGloveBox() {
@@ -93,24 +94,17 @@ void CheckGloveBox() {
   machine::Interrupt(kSpareVector, regs);
   Check(!machine::Carry(regs), "carry clear from the service is stored");
 
-  // The service dirties EBX, ESI, EDI and EBP; compiled code keeps values
-  // in them across calls.
-  uint32_t vector = kSpareVector, address = reinterpret_cast<uintptr_t>(&regs);
-  uint32_t ebx, esi, edi, ebp;
-  asm volatile(
-      "movl $0x11112222, %%ebx\n\t"
-      "movl $0x33334444, %%esi\n\t"
-      "movl $0x55556666, %%edi\n\t"
-      "pushl %%ebp\n\t"
-      "movl $0x77778888, %%ebp\n\t"
-      "calll %P[fn]\n\t"
-      "movl %%ebp, %%ecx\n\t"
-      "popl %%ebp"
-      : "+a"(vector), "+d"(address), "=b"(ebx), "=S"(esi), "=D"(edi), "=c"(ebp)
-      : [fn] "i"(&machine::Interrupt)
-      : "memory", "cc");
-  Check(ebx == 0x11112222 && esi == 0x33334444 && edi == 0x55556666 && ebp == 0x77778888,
-        "EBX, ESI, EDI and EBP survive the call whole");
+  // The service dirties every register; compiled code keeps values in SI and
+  // DI across calls.
+  regs = {0x1230, 0, 0, 0, 0, 0, 0, 0};
+  Check(door_check_keeps_si_di(kSpareVector, &regs), "SI and DI survive the call");
+
+  // A vector nothing is behind yet (INT 2Fh before DOS 3) is not called.
+  door_check_set_vector(kSpareVector, 0, 0);
+  regs = {0x1500, 0, 0x0102, 0, 0, 0, 0, 0};
+  machine::Interrupt(kSpareVector, regs);
+  Check(regs.ax == 0x1500 && regs.bx == 0 && regs.cx == 0x0102 && !machine::Carry(regs),
+        "a vector of 0000:0000 is not called and the registers stay as they were");
 
   door_check_set_vector(kSpareVector, saved.es, saved.bx);
 }
@@ -142,9 +136,15 @@ void CheckHandlers() {
   Check(machine::BreakPending(), "INT 23h sets the break flag");
   Check(machine::BreakPending(), "the break flag stays set");
 
+  // "fail" exists from DOS 3.10 on; before it the handler answers "ignore".
+  const Regs version = Dos(0x3000);
+  const uint8_t major = machine::LowByte(version.ax), minor = machine::HighByte(version.ax);
+  const bool fails = major > 3 || (major == 3 && minor >= 10);
   regs = {0x1A00, 0, 0, 0, 0, 0x4502, 0, 0};
   machine::Interrupt(0x24, regs);
-  Check(machine::LowByte(regs.ax) == 3, "INT 24h answers fail (AL = 3)");
+  Check(machine::LowByte(regs.ax) == (fails ? 3 : 0),
+        fails ? "INT 24h answers fail (AL = 3) from DOS 3.10 on"
+              : "INT 24h answers ignore (AL = 0) before DOS 3.10");
   Check(machine::TakeCriticalError() == 2, "INT 24h keeps DI's low byte as the device error");
   Check(machine::TakeCriticalError() == -1, "a critical error is taken only once");
   regs = {0x1A00, 0, 0, 0, 0, 0x001F, 0, 0};

@@ -1,12 +1,15 @@
+# The 8086 helpers of DOORCHK.COM (door_check.cpp), in the convention of
+# tools/to8086/register_map.h: arguments in BX, CX, DX, the result in BX.
+
+        .code16
+        .arch   i8086
+        .text
+
 # A stand-in for a BIOS or DOS service that the door check installs on a spare
 # vector. It answers with every register moved one place along
 # (AX <- BX <- CX <- DX <- SI <- DI <- ES <- AX), carry set when AX came in
 # odd, and leaves behind what real services may leave: DS and BP changed,
-# the upper halves of EBX, ESI, EDI and EBP dirtied, DF set and IF clear.
-
-        .code16
-        .arch   i386
-        .text
+# DF set and IF clear.
         .globl  door_check_isr
 door_check_isr:
         pushw   %bp
@@ -25,22 +28,57 @@ door_check_isr:
         movw    %di, %si
         movw    %es, %di
         popw    %es
-        orl     $0x5A5A0000, %ebx
-        orl     $0x5A5A0000, %esi
-        orl     $0x5A5A0000, %edi
-        movl    $0x5A5A3C3C, %ebp
-        pushw   $0
-        popw    %ds
+        xorw    %bp, %bp
+        movw    %bp, %ds
+        movw    $0x5A5A, %bp
         iret
 
 # void door_check_set_vector(uint8_t vector, uint16_t segment, uint16_t offset)
-# Puts a saved vector back; INT 21h/25h takes it in DS:DX. -mregparm=3.
+# Puts a saved vector back; INT 21h/25h takes it in DS:DX.
         .globl  door_check_set_vector
 door_check_set_vector:
         pushw   %ds
-        movw    %dx, %ds
-        movw    %cx, %dx
+        movw    %cx, %ds
+        movb    %bl, %al
         movb    $0x25, %ah
         int     $0x21
         popw    %ds
-        retl
+        ret
+
+# uint16_t door_check_flags(): the flags as they are.
+        .globl  door_check_flags
+door_check_flags:
+        pushf
+        popw    %bx
+        ret
+
+# bool door_check_es_is_ds()
+        .globl  door_check_es_is_ds
+door_check_es_is_ds:
+        movw    %es, %ax
+        movw    %ds, %bx
+        cmpw    %ax, %bx
+        movw    $0, %bx
+        jne     1f
+        incw    %bx
+1:      ret
+
+# bool door_check_keeps_si_di(uint8_t vector, Regs* regs): machine::Interrupt
+# called with marks in SI and DI, which the service dirties; whether they are
+# still there afterwards.
+        .globl  door_check_keeps_si_di
+door_check_keeps_si_di:
+        pushw   %si
+        pushw   %di
+        movw    $0x3C3C, %si
+        movw    $0xC3C3, %di
+        call    _ZN7machine9InterruptEhRNS_4RegsE
+        xorw    %bx, %bx
+        cmpw    $0x3C3C, %si
+        jne     1f
+        cmpw    $0xC3C3, %di
+        jne     1f
+        incw    %bx
+1:      popw    %di
+        popw    %si
+        ret

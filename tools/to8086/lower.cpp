@@ -1,0 +1,823 @@
+#include "tools/to8086/lower.h"
+
+#include <map>
+#include <stdexcept>
+
+#include "tools/to8086/register_map.h"
+
+namespace to8086 {
+
+namespace {
+
+[[noreturn]] void Refuse(const std::string& reason) {
+  throw std::invalid_argument(reason);
+}
+
+Operand Immediate(long value) {
+  Operand operand;
+  operand.mode = Mode::Immediate;
+  operand.expr = std::to_string(value);
+  return operand;
+}
+
+Instruction Make(const std::string& mnemonic, Width width, std::vector<Operand> operands) {
+  Instruction instruction;
+  instruction.mnemonic = mnemonic;
+  instruction.width = width;
+  instruction.operands = std::move(operands);
+  return instruction;
+}
+
+bool IsJump(const std::string& m) {
+  static const char* const kJumps[] = {"jmp", "jeq", "jz",  "jne", "jnz", "jc",
+                                       "jhs", "jnc", "jlo", "jn",  "jge", "jl"};
+  for (const char* jump : kJumps) {
+    if (m == jump) return true;
+  }
+  return false;
+}
+
+bool IsTwoOperand(const std::string& m) {
+  static const char* const kForms[] = {"mov", "add", "addc", "sub", "subc", "cmp",
+                                       "bit", "bic", "bis",  "xor", "and"};
+  for (const char* form : kForms) {
+    if (m == form) return true;
+  }
+  return false;
+}
+
+bool ReadsStatus(const Operand& operand) {
+  return operand.mode == Mode::Register && operand.reg == 2;
+}
+
+}  // namespace
+
+Instruction Normalize(const Instruction& written) {
+  const std::string& m = written.mnemonic;
+  const Width w = written.width;
+  const auto& ops = written.operands;
+  auto expect = [&](size_t count) {
+    if (ops.size() != count) {
+      Refuse(m + " takes " + std::to_string(count) + " operand" + (count == 1 ? "" : "s"));
+    }
+  };
+  if (IsTwoOperand(m)) {
+    expect(2);
+    return written;
+  }
+  if (IsJump(m) || m == "rra" || m == "rrc" || m == "swpb" || m == "sxt" || m == "push" ||
+      m == "call" || m == "br" || m == "pop") {
+    expect(1);
+    if ((m == "swpb" || m == "sxt" || m == "call" || m == "br" || m == "push" || m == "pop" ||
+         IsJump(m)) &&
+        w == Width::Byte) {
+      Refuse(m + " has no byte form");
+    }
+    return written;
+  }
+  if (m == "ret" || m == "nop" || m == "clrc" || m == "setc") {
+    expect(0);
+    return written;
+  }
+  // The emulated instructions: one operand, the destination.
+  static const std::map<std::string, std::pair<std::string, long>> kWithConstant = {
+      {"clr", {"mov", 0}},  {"inc", {"add", 1}},  {"incd", {"add", 2}},
+      {"dec", {"sub", 1}},  {"decd", {"sub", 2}}, {"tst", {"cmp", 0}},
+      {"inv", {"xor", -1}}, {"adc", {"addc", 0}}, {"sbc", {"subc", 0}},
+  };
+  const auto constant = kWithConstant.find(m);
+  if (constant != kWithConstant.end()) {
+    expect(1);
+    return Make(constant->second.first, w, {Immediate(constant->second.second), ops[0]});
+  }
+  if (m == "rla" || m == "rlc") {
+    expect(1);
+    return Make(m == "rla" ? "add" : "addc", w, {ops[0], ops[0]});
+  }
+  Refuse("unknown instruction " + m);
+}
+
+unsigned FlagsRead(const Instruction& ins) {
+  const std::string& m = ins.mnemonic;
+  unsigned read = 0;
+  for (const Operand& operand : ins.operands) {
+    if (ReadsStatus(operand)) read |= kAllFlags;
+  }
+  if (m == "addc" || m == "subc" || m == "rrc") read |= kC;
+  if (m == "jeq" || m == "jz" || m == "jne" || m == "jnz") read |= kZ;
+  if (m == "jc" || m == "jhs" || m == "jnc" || m == "jlo") read |= kC;
+  if (m == "jn") read |= kN;
+  if (m == "jge" || m == "jl") read |= kN | kV;
+  return read;
+}
+
+unsigned FlagsWritten(const Instruction& ins) {
+  const std::string& m = ins.mnemonic;
+  if (m == "add" || m == "addc" || m == "sub" || m == "subc" || m == "cmp" || m == "and" ||
+      m == "bit" || m == "xor" || m == "rra" || m == "rrc" || m == "srl" || m == "sxt" ||
+      m == "call") {
+    return kAllFlags;
+  }
+  if (m == "clrc" || m == "setc") return kC;
+  return 0;
+}
+
+Transfer TransferOf(const Instruction& ins) {
+  const std::string& m = ins.mnemonic;
+  if (m == "ret") return Transfer::Return;
+  if (m == "jmp") return Transfer::Branch;
+  if (m == "br") {
+    return ins.operands[0].mode == Mode::Immediate ? Transfer::Branch : Transfer::IndirectBranch;
+  }
+  if (IsJump(m)) return Transfer::Jump;
+  return Transfer::Next;
+}
+
+std::string TargetOf(const Instruction& ins) {
+  const Transfer transfer = TransferOf(ins);
+  if (transfer != Transfer::Jump && transfer != Transfer::Branch) return "";
+  return ins.operands[0].expr;
+}
+
+namespace {
+
+// An 8086 operand for a translated MSP430 operand.
+struct Loc {
+  enum Kind { Reg, Mem, Imm } kind = Reg;
+  std::string word;  // for word access
+  std::string byte;  // for byte access; empty when the register has no byte half
+  std::string high;  // high byte of a register's home, cleared by byte writes
+  int home = -1;     // the MSP430 register this is the home of
+  bool in_ax = false;
+  long value = 0;  // Imm: the value when numeric
+  bool numeric = false;
+};
+
+Loc Ax() {
+  Loc loc;
+  loc.word = "%ax";
+  loc.byte = "%al";
+  loc.high = "%ah";
+  loc.in_ax = true;
+  return loc;
+}
+
+Loc MemoryAt(const std::string& address) {
+  Loc loc;
+  loc.kind = Loc::Mem;
+  loc.word = loc.byte = address;
+  return loc;
+}
+
+class Lowering {
+ public:
+  Lowering(const MachineState& before, unsigned live_after) : state_(before), live_(live_after) {
+    state_.reached = true;
+  }
+
+  Lowered Run(const Instruction& ins);
+
+ private:
+  void Emit(const std::string& line) { code_.push_back(line); }
+  void Emit(const std::string& op, const std::string& a) { Emit(op + "\t" + a); }
+  void Emit(const std::string& op, const std::string& a, const std::string& b) {
+    Emit(op + "\t" + a + ", " + b);
+  }
+
+  // The 8086 flags are about to change although the MSP430 instruction
+  // keeps its own: save them around it when a later instruction reads one.
+  void SaveFlags();
+  void RestoreFlags();
+
+  std::string Address(int reg, const std::string& displacement);
+  Loc RegisterLoc(int reg, bool source);
+  Loc Source(const Operand& operand, Width width);
+  Loc Destination(const Operand& operand);
+  void StatusToAx();
+  void CarryToCf(bool borrow);
+  void Forget(int reg);  // reg was written: BP is no longer its copy
+
+  void Move(Width width, Loc source, const Loc& destination);
+  void Binary(const std::string& op, Width width, Loc source, const Loc& destination, bool writes);
+  // op of the destination in place; shifts go by one.
+  void Unary(const std::string& op, Width width, const Loc& destination);
+  void TwoOperand(const Instruction& ins);
+  void OneOperand(const Instruction& ins);
+  void ConditionalJump(const Instruction& ins);
+
+  MachineState state_;
+  unsigned live_;
+  std::vector<std::string> code_;
+  std::vector<std::string> after_;  // after the body: autoincrements
+  int temporary_ = 0;               // bytes this lowering has pushed for itself
+};
+
+void Lowering::SaveFlags() {
+  Emit("pushf");
+  temporary_ += 2;
+}
+
+void Lowering::RestoreFlags() {
+  Emit("popf");
+  temporary_ -= 2;
+}
+
+void Lowering::Forget(int reg) {
+  if (state_.bp == MachineState::Bp::Copy && state_.bp_value == reg) state_.ForgetBp();
+}
+
+std::string Lowering::Address(int reg, const std::string& displacement) {
+  if (reg == 1) {
+    long offset = 0;
+    if (!displacement.empty() && !IntegerValue(displacement, offset)) {
+      Refuse("a stack offset that is not a number");
+    }
+    // The frame: BP = SP + d, with SP the MSP430 program's own.
+    if (state_.bp != MachineState::Bp::Frame) {
+      Emit("movw", "%sp", "%bp");
+      state_.bp = MachineState::Bp::Frame;
+      state_.bp_value = -temporary_;
+    }
+    return std::to_string(offset - state_.bp_value) + "(%bp)";
+  }
+  const RegisterHome& home = HomeOf(reg);
+  if (home.kind == RegisterHome::Cpu && home.addresses) {
+    return displacement + "(" + home.word + ")";
+  }
+  if (home.kind != RegisterHome::Cpu && home.kind != RegisterHome::Memory) {
+    Refuse("r" + std::to_string(reg) + " as an address");
+  }
+  if (state_.bp != MachineState::Bp::Copy || state_.bp_value != reg) {
+    Emit("movw", home.word, "%bp");
+    state_.bp = MachineState::Bp::Copy;
+    state_.bp_value = reg;
+  }
+  return displacement + "(%bp)";
+}
+
+Loc Lowering::RegisterLoc(int reg, bool source) {
+  const RegisterHome& home = HomeOf(reg);
+  Loc loc;
+  loc.home = reg;
+  switch (home.kind) {
+    case RegisterHome::Cpu:
+      loc.kind = Loc::Reg;
+      loc.word = home.word;
+      loc.byte = home.low;
+      if (!home.low.empty()) loc.high = "%" + std::string(1, home.word[1]) + "h";
+      return loc;
+    case RegisterHome::Memory:
+      loc.kind = Loc::Mem;
+      loc.word = loc.byte = home.word;
+      loc.high = home.word + "+1";
+      return loc;
+    case RegisterHome::StackPointer:
+      loc.kind = Loc::Reg;
+      loc.word = "%sp";
+      return loc;
+    case RegisterHome::Status:
+      if (!source) Refuse("writing the status register");
+      StatusToAx();
+      return Ax();
+    case RegisterHome::None:
+      break;
+  }
+  Refuse("r" + std::to_string(reg) + " as an operand");
+}
+
+Loc Lowering::Source(const Operand& operand, Width width) {
+  switch (operand.mode) {
+    case Mode::Register:
+      return RegisterLoc(operand.reg, true);
+    case Mode::Immediate: {
+      Loc loc;
+      loc.kind = Loc::Imm;
+      long value = 0;
+      if (IntegerValue(operand.expr, value)) {
+        value &= width == Width::Byte ? 0xFF : 0xFFFF;
+        loc.numeric = true;
+        loc.value = value;
+        loc.word = loc.byte = "$" + std::to_string(value);
+      } else {
+        if (width == Width::Byte) Refuse("a byte operation on an address");
+        loc.word = loc.byte = "$" + operand.expr;
+      }
+      return loc;
+    }
+    case Mode::Absolute:
+    case Mode::Symbolic:
+      return MemoryAt(operand.expr);
+    case Mode::Indexed:
+      return MemoryAt(Address(operand.reg, operand.expr));
+    case Mode::Indirect:
+      return MemoryAt(Address(operand.reg, ""));
+    case Mode::IndirectIncrement: {
+      const int reg = operand.reg;
+      const RegisterHome& home = HomeOf(reg);
+      const std::string step = width == Width::Byte ? "1" : "2";
+      if (home.kind == RegisterHome::Cpu && home.addresses) {
+        after_.push_back("leaw\t" + step + "(" + home.word + "), " + home.word);
+        return MemoryAt("(" + home.word + ")");
+      }
+      if (home.kind != RegisterHome::Cpu && home.kind != RegisterHome::Memory) {
+        Refuse("@r" + std::to_string(reg) + "+");
+      }
+      // The old value addresses through BP; the register steps on at once.
+      Emit("movw", home.word, "%bp");
+      if (home.kind == RegisterHome::Cpu) {
+        Emit("leaw", step + "(%bp)", home.word);
+      } else {
+        Emit("leaw", step + "(%bp)", "%ax");
+        Emit("movw", "%ax", home.word);
+      }
+      state_.ForgetBp();
+      return MemoryAt("(%bp)");
+    }
+  }
+  Refuse("unknown operand");
+}
+
+Loc Lowering::Destination(const Operand& operand) {
+  switch (operand.mode) {
+    case Mode::Register:
+      return RegisterLoc(operand.reg, false);
+    case Mode::Absolute:
+    case Mode::Symbolic:
+      return MemoryAt(operand.expr);
+    case Mode::Indexed:
+      return MemoryAt(Address(operand.reg, operand.expr));
+    case Mode::Indirect:
+      return MemoryAt(Address(operand.reg, ""));
+    case Mode::Immediate:
+    case Mode::IndirectIncrement:
+      break;
+  }
+  Refuse("this destination operand");
+}
+
+void Lowering::StatusToAx() {
+  if (!state_.zero || !state_.negative || !state_.overflow) {
+    Refuse("the status register is read where the 8086 flags do not hold all of its flags");
+  }
+  // Each helper builds C | Z << 1 | N << 2 | V << 8 in AX from the flags,
+  // keeping the flags and every other register (machine/dos/status.s).
+  switch (state_.carry) {
+    case Carry::InCf:
+      Emit("call", "msp430_status");
+      return;
+    case Carry::NotCf:
+      Emit("call", "msp430_status_borrow");
+      return;
+    case Carry::NotZf:
+      Emit("call", "msp430_status_nonzero");
+      return;
+    case Carry::Unknown:
+      break;
+  }
+  Refuse("the status register is read where the carry is not known");
+}
+
+void Lowering::CarryToCf(bool borrow) {
+  // borrow: CF is to hold "not carry", as the 8086 SBB expects.
+  switch (state_.carry) {
+    case Carry::InCf:
+      if (borrow) Emit("cmc");
+      break;
+    case Carry::NotCf:
+      if (!borrow) Emit("cmc");
+      break;
+    case Carry::NotZf:
+      // carry = ZF clear
+      Emit(borrow ? "clc" : "stc");
+      Emit("jnz", "1f");
+      Emit(borrow ? "stc" : "clc");
+      Emit("1:");
+      break;
+    case Carry::Unknown:
+      Refuse("the carry flag is not known here");
+  }
+  state_.carry = borrow ? Carry::NotCf : Carry::InCf;
+}
+
+void Lowering::Move(Width width, Loc source, const Loc& destination) {
+  if (width == Width::Word) {
+    if (source.kind == Loc::Mem && destination.kind == Loc::Mem) {
+      Emit("movw", source.word, "%ax");
+      source = Ax();
+    }
+    if (source.kind == Loc::Imm && source.numeric && source.value == 0 &&
+        destination.kind == Loc::Reg && live_ == 0 && destination.word != "%sp") {
+      Emit("xorw", destination.word, destination.word);
+      state_.ForgetFlags();
+      return;
+    }
+    if (source.word == destination.word) return;
+    Emit("movw", source.word, destination.word);
+    return;
+  }
+  if (destination.word == "%sp" || source.word == "%sp") Refuse("a byte of the stack pointer");
+  if (destination.home >= 0) {
+    // A byte into a register: the register becomes the byte, zero-extended.
+    if (source.kind == Loc::Imm) {
+      Emit("movw", source.byte, destination.word);
+      return;
+    }
+    if (destination.kind == Loc::Reg && !destination.byte.empty()) {
+      if (source.kind == Loc::Reg && source.byte.empty()) {
+        Emit("movw", source.word, "%ax");
+        source = Ax();
+      }
+      if (source.byte != destination.byte) Emit("movb", source.byte, destination.byte);
+      Emit("movb", "$0", destination.high);
+      return;
+    }
+    if (!source.in_ax) {
+      if (source.kind == Loc::Reg && source.byte.empty()) {
+        Emit("movw", source.word, "%ax");
+      } else {
+        Emit("movb", source.byte, "%al");
+      }
+    }
+    Emit("movb", "$0", "%ah");
+    Emit("movw", "%ax", destination.word);
+    return;
+  }
+  if (source.kind == Loc::Reg && source.byte.empty()) {
+    Emit("movw", source.word, "%ax");
+    source = Ax();
+  } else if (source.kind == Loc::Mem) {
+    Emit("movb", source.byte, "%al");
+    source = Ax();
+  }
+  Emit("movb", source.byte, destination.byte);
+}
+
+void Lowering::Binary(const std::string& op, Width width, Loc source, const Loc& destination,
+                      bool writes) {
+  if (width == Width::Word) {
+    if (source.kind == Loc::Mem && destination.kind == Loc::Mem) {
+      Emit("movw", source.word, "%ax");
+      source = Ax();
+    }
+    Emit(op + "w", source.word, destination.word);
+    return;
+  }
+  if (destination.word == "%sp" || source.word == "%sp") Refuse("a byte of the stack pointer");
+  if (source.kind == Loc::Reg && source.byte.empty()) {
+    Emit("movw", source.word, "%ax");
+    source = Ax();
+  }
+  if (destination.kind == Loc::Reg && destination.byte.empty()) {
+    // SI or DI: the byte is worked on in AL. A source already in AX goes
+    // to the stack, where BP reaches its low byte.
+    bool pushed = false;
+    if (source.in_ax) {
+      Emit("pushw", "%ax");
+      temporary_ += 2;
+      Emit("movw", "%sp", "%bp");
+      state_.ForgetBp();
+      source = MemoryAt("(%bp)");
+      pushed = true;
+    }
+    Emit("movw", destination.word, "%ax");
+    Emit(op + "b", source.byte, "%al");
+    if (writes) {
+      Emit("movb", "$0", "%ah");
+      Emit("movw", "%ax", destination.word);
+    }
+    if (pushed) {
+      Emit("popw", "%bp");
+      temporary_ -= 2;
+    }
+    return;
+  }
+  if (source.kind == Loc::Mem && destination.kind == Loc::Mem) {
+    Emit("movb", source.byte, "%al");
+    source = Ax();
+  }
+  Emit(op + "b", source.byte, destination.byte);
+  if (writes && !destination.high.empty()) Emit("movb", "$0", destination.high);
+}
+
+void Lowering::Unary(const std::string& op, Width width, const Loc& destination) {
+  if (destination.word == "%sp") Refuse(op + " of the stack pointer");
+  const bool shift = op == "sar" || op == "shr" || op == "rcr";
+  auto apply = [&](const std::string& suffix, const std::string& target) {
+    if (shift) {
+      Emit(op + suffix, "$1", target);
+    } else {
+      Emit(op + suffix, target);
+    }
+  };
+  if (width == Width::Word) {
+    apply("w", destination.word);
+    return;
+  }
+  if (destination.kind == Loc::Reg && destination.byte.empty()) {
+    Emit("movw", destination.word, "%ax");
+    apply("b", "%al");
+    Emit("movb", "$0", "%ah");
+    Emit("movw", "%ax", destination.word);
+    return;
+  }
+  apply("b", destination.byte);
+  if (!destination.high.empty()) Emit("movb", "$0", destination.high);
+}
+
+void Lowering::TwoOperand(const Instruction& ins) {
+  const std::string& m = ins.mnemonic;
+  const Width width = ins.width;
+  const Operand& src = ins.operands[0];
+  const Operand& dst = ins.operands[1];
+  if (src.mode == Mode::IndirectIncrement && dst.reg == src.reg && dst.mode != Mode::Absolute &&
+      dst.mode != Mode::Immediate && dst.mode != Mode::Symbolic) {
+    Refuse("an autoincremented register used again in the destination");
+  }
+  const bool writes = m != "cmp" && m != "bit";
+  const bool keeps_flags = m == "mov" || m == "bic" || m == "bis";
+  const bool save = (m == "bic" || m == "bis") && live_ != 0;
+  if (save) SaveFlags();
+
+  // The frame moves with the MSP430 stack pointer.
+  long step = 0;
+  const bool stack_step = dst.mode == Mode::Register && dst.reg == 1 &&
+                          src.mode == Mode::Immediate && IntegerValue(src.expr, step) &&
+                          (m == "add" || m == "sub");
+
+  Loc source = Source(src, width);
+  const long value = source.numeric ? source.value : -1;
+  const bool one = source.kind == Loc::Imm && source.numeric && value == 1;
+  const bool all_ones =
+      source.kind == Loc::Imm && source.numeric && value == (width == Width::Byte ? 0xFF : 0xFFFF);
+  const bool register_destination = dst.mode == Mode::Register;
+  Loc destination = Destination(dst);
+  const bool in_place =
+      destination.kind != Loc::Reg || !destination.byte.empty() || width == Width::Word;
+
+  if (m == "mov") {
+    Move(width, source, destination);
+  } else if ((m == "add" || m == "sub") && one && (live_ & kC) == 0 && in_place) {
+    // INC and DEC leave CF alone: right when nothing reads the carry.
+    Unary(m == "add" ? "inc" : "dec", width, destination);
+  } else if (m == "add" || m == "sub" || m == "and" || m == "xor" || m == "bis") {
+    if (m == "xor" && all_ones && live_ == 0 && in_place) {
+      Unary("not", width, destination);
+    } else {
+      static const std::map<std::string, std::string> kOps = {
+          {"add", "add"}, {"sub", "sub"}, {"and", "and"}, {"xor", "xor"}, {"bis", "or"}};
+      Binary(kOps.at(m), width, source, destination, true);
+    }
+  } else if (m == "addc" || m == "subc") {
+    CarryToCf(m == "subc");
+    Binary(m == "addc" ? "adc" : "sbb", width, source, destination, true);
+  } else if (m == "cmp") {
+    if (source.kind == Loc::Imm && source.numeric && value == 0 && destination.kind == Loc::Reg &&
+        (width == Width::Word || !destination.byte.empty())) {
+      const std::string& r = width == Width::Word ? destination.word : destination.byte;
+      Emit(width == Width::Word ? "testw" : "testb", r, r);
+    } else {
+      Binary("cmp", width, source, destination, false);
+    }
+  } else if (m == "bit") {
+    Binary("test", width, source, destination, false);
+  } else if (m == "bic") {
+    if (source.kind == Loc::Imm) {
+      if (!source.numeric) Refuse("bic with an address");
+      const long mask = ~value & (width == Width::Byte ? 0xFF : 0xFFFF);
+      source.word = source.byte = "$" + std::to_string(mask);
+    } else {
+      if (!source.in_ax) {
+        if (width == Width::Word || (source.kind == Loc::Reg && source.byte.empty())) {
+          Emit("movw", source.word, "%ax");
+        } else {
+          Emit("movb", source.byte, "%al");
+        }
+      }
+      Emit(width == Width::Word ? "notw" : "notb", width == Width::Word ? "%ax" : "%al");
+      source = Ax();
+    }
+    Binary("and", width, source, destination, true);
+  } else {
+    Refuse("unknown instruction " + m);
+  }
+
+  for (const std::string& line : after_) Emit(line);
+  after_.clear();
+  if (save) RestoreFlags();
+
+  if (register_destination && writes) Forget(dst.reg);
+  if (src.mode == Mode::IndirectIncrement) Forget(src.reg);
+  if (register_destination && dst.reg == 1 && writes) {
+    if (stack_step && state_.bp == MachineState::Bp::Frame) {
+      state_.bp_value += m == "sub" ? step : -step;
+    } else {
+      state_.ForgetBp();
+    }
+  }
+
+  if (keeps_flags) {
+    // OR and AND have changed the 8086 flags unless they were saved.
+    if (m != "mov" && !save) state_.ForgetFlags();
+    return;
+  }
+  if (m == "add" || m == "sub") {
+    if (one && (live_ & kC) == 0 && in_place) {
+      state_.carry = Carry::Unknown;
+    } else {
+      state_.carry = m == "add" ? Carry::InCf : Carry::NotCf;
+    }
+    state_.zero = state_.negative = state_.overflow = true;
+  } else if (m == "addc") {
+    state_.carry = Carry::InCf;
+    state_.zero = state_.negative = state_.overflow = true;
+  } else if (m == "subc" || m == "cmp") {
+    state_.carry = Carry::NotCf;
+    state_.zero = state_.negative = state_.overflow = true;
+  } else if (m == "and" || m == "bit") {
+    state_.carry = Carry::NotZf;
+    state_.zero = state_.negative = state_.overflow = true;
+  } else if (m == "xor") {
+    if (all_ones && live_ == 0 && in_place) {
+      state_.ForgetFlags();
+    } else {
+      // MSP430 sets V when both operands are negative; the 8086 clears OF.
+      state_.carry = Carry::NotZf;
+      state_.zero = state_.negative = true;
+      state_.overflow = false;
+    }
+  }
+}
+
+void Lowering::OneOperand(const Instruction& ins) {
+  const std::string& m = ins.mnemonic;
+  const Operand& operand = ins.operands[0];
+  if (m == "push") {
+    if ((operand.mode == Mode::Register && operand.reg == 1) ||
+        ((operand.mode == Mode::Indexed || operand.mode == Mode::Indirect ||
+          operand.mode == Mode::IndirectIncrement) &&
+         operand.reg == 1)) {
+      Refuse("pushing the stack pointer or what it addresses");
+    }
+    Loc source = Source(operand, Width::Word);
+    if (source.kind == Loc::Imm) {
+      Emit("movw", source.word, "%ax");
+      source = Ax();
+    }
+    Emit("pushw", source.word);
+    for (const std::string& line : after_) Emit(line);
+    after_.clear();
+    if (operand.mode == Mode::IndirectIncrement) Forget(operand.reg);
+    if (state_.bp == MachineState::Bp::Frame) state_.bp_value += 2;
+    return;
+  }
+  if (m == "pop") {
+    if (operand.reg == 1 && operand.mode != Mode::Absolute && operand.mode != Mode::Symbolic) {
+      Refuse("popping into the stack pointer or what it addresses");
+    }
+    const Loc destination = Destination(operand);
+    Emit("popw", destination.word);
+    if (operand.mode == Mode::Register) Forget(operand.reg);
+    if (state_.bp == MachineState::Bp::Frame) state_.bp_value -= 2;
+    return;
+  }
+  if (m == "call" || m == "br") {
+    const std::string op = m == "call" ? "call" : "jmp";
+    if (operand.mode == Mode::Immediate) {
+      Emit(op, operand.expr);
+    } else {
+      if (operand.reg == 1 || operand.mode == Mode::IndirectIncrement) {
+        Refuse(m + " through the stack or an autoincrement");
+      }
+      const Loc target = Source(operand, Width::Word);
+      if (target.kind == Loc::Imm) Refuse(m + " to this operand");
+      Emit(op, "*" + target.word);
+    }
+    if (m == "call") {
+      // The callee leaves flags and BP undefined.
+      state_.ForgetFlags();
+      state_.ForgetBp();
+    }
+    return;
+  }
+  // rra, rrc, swpb, sxt, and srl (clrc followed by rrc): the operand is
+  // read and written.
+  if (operand.mode == Mode::Immediate || operand.mode == Mode::IndirectIncrement) {
+    Refuse(m + " of this operand");
+  }
+  const Loc destination = Destination(operand);
+  if (destination.word == "%sp") Refuse(m + " of the stack pointer");
+  const bool mapped_without_byte = destination.kind == Loc::Reg && destination.byte.empty();
+  if (m == "rra") {
+    Unary("sar", ins.width, destination);
+    state_.carry = Carry::InCf;
+    state_.zero = state_.negative = state_.overflow = true;  // SAR by one clears OF
+  } else if (m == "rrc" || m == "srl") {
+    if (m == "rrc") CarryToCf(false);
+    Unary(m == "rrc" ? "rcr" : "shr", ins.width, destination);
+    // MSP430 clears V; the 8086 sets OF from the old top bits. RCR sets
+    // neither ZF nor SF.
+    state_.carry = Carry::InCf;
+    state_.zero = state_.negative = m == "srl";
+    state_.overflow = false;
+  } else if (m == "swpb") {
+    if (destination.kind == Loc::Reg && !mapped_without_byte) {
+      Emit("xchgb", destination.byte, destination.high);
+    } else {
+      Emit("movw", destination.word, "%ax");
+      Emit("xchgb", "%al", "%ah");
+      Emit("movw", "%ax", destination.word);
+    }
+  } else if (m == "sxt") {
+    if (destination.kind == Loc::Reg && !mapped_without_byte) {
+      Emit("movb", destination.byte, "%al");
+    } else if (mapped_without_byte) {
+      Emit("movw", destination.word, "%ax");
+    } else {
+      Emit("movb", destination.byte, "%al");
+    }
+    Emit("cbw");
+    Emit("movw", "%ax", destination.word);
+    if (live_ != 0) {
+      Emit("testw", "%ax", "%ax");
+      state_.carry = Carry::NotZf;
+      state_.zero = state_.negative = state_.overflow = true;
+    } else {
+      state_.ForgetFlags();
+    }
+  } else {
+    Refuse("unknown instruction " + m);
+  }
+  if (operand.mode == Mode::Register) Forget(operand.reg);
+}
+
+void Lowering::ConditionalJump(const Instruction& ins) {
+  const std::string& m = ins.mnemonic;
+  const std::string& target = ins.operands[0].expr;
+  auto need = [&](bool known, const char* flag) {
+    if (!known) Refuse(std::string("the ") + flag + " flag is not known here");
+  };
+  if (m == "jeq" || m == "jz" || m == "jne" || m == "jnz") {
+    need(state_.zero, "Z");
+    Emit(m == "jeq" || m == "jz" ? "jz" : "jnz", target);
+  } else if (m == "jc" || m == "jhs" || m == "jnc" || m == "jlo") {
+    const bool on_carry = m == "jc" || m == "jhs";
+    switch (state_.carry) {
+      case Carry::InCf:
+        Emit(on_carry ? "jc" : "jnc", target);
+        break;
+      case Carry::NotCf:
+        Emit(on_carry ? "jnc" : "jc", target);
+        break;
+      case Carry::NotZf:
+        Emit(on_carry ? "jnz" : "jz", target);
+        break;
+      case Carry::Unknown:
+        Refuse("the C flag is not known here");
+    }
+  } else if (m == "jn") {
+    need(state_.negative, "N");
+    Emit("js", target);
+  } else if (m == "jge" || m == "jl") {
+    need(state_.negative, "N");
+    need(state_.overflow, "V");
+    Emit(m, target);
+  } else {
+    Emit("jmp", target);
+  }
+}
+
+Lowered Lowering::Run(const Instruction& ins) {
+  const std::string& m = ins.mnemonic;
+  if (m == "ret") {
+    Emit("ret");
+  } else if (m == "nop") {
+    Emit("nop");
+  } else if (m == "clrc" || m == "setc") {
+    Emit(m == "clrc" ? "clc" : "stc");
+    state_.carry = Carry::InCf;
+  } else if (IsJump(m)) {
+    ConditionalJump(ins);
+  } else if (IsTwoOperand(m)) {
+    TwoOperand(ins);
+  } else {
+    OneOperand(ins);
+  }
+  // A flag this instruction sets and a later one reads must be where the
+  // state says; after a call the reader finds it unknown and is refused.
+  const unsigned needed = FlagsWritten(ins) & live_;
+  if (m != "call") {
+    if ((needed & kC) && state_.carry == Carry::Unknown) Refuse("the C flag it sets is read later");
+    if ((needed & kZ) && !state_.zero) Refuse("the Z flag it sets is read later");
+    if ((needed & kN) && !state_.negative) Refuse("the N flag it sets is read later");
+    if ((needed & kV) && !state_.overflow) Refuse("the V flag it sets is read later");
+  }
+  return Lowered{code_, state_};
+}
+
+}  // namespace
+
+Lowered Lower(const Instruction& normalized, const MachineState& before, unsigned live_after) {
+  return Lowering(before, live_after).Run(normalized);
+}
+
+}  // namespace to8086

@@ -1,0 +1,64 @@
+// The MSP430 assembly that clang writes (--target=msp430 -S), read line by
+// line into labels, directives and instructions. Only the forms clang emits
+// are known; anything else is a TranslateError naming the line.
+#pragma once
+
+#include <stdexcept>
+#include <string>
+#include <vector>
+
+namespace to8086 {
+
+// A line that cannot be translated, with the reason.
+struct TranslateError : std::runtime_error {
+  TranslateError(int line, const std::string& text, const std::string& reason);
+  int line;
+};
+
+enum class Mode {
+  Register,           // rN
+  Indexed,            // x(rN)
+  Indirect,           // @rN
+  IndirectIncrement,  // @rN+
+  Immediate,          // #x
+  Absolute,           // &x
+  Symbolic,           // x (PC-relative in the encoding: an address here)
+};
+
+struct Operand {
+  Mode mode;
+  int reg = -1;      // 0..15 for the register modes
+  std::string expr;  // displacement, immediate or address, as written
+};
+
+enum class Width { Word, Byte };
+
+struct Instruction {
+  std::string mnemonic;  // without .b or .w
+  Width width = Width::Word;
+  std::vector<Operand> operands;
+};
+
+struct SourceLine {
+  enum Kind { Blank, Label, Directive, Code };
+  Kind kind = Blank;
+  int number = 0;
+  std::string text;       // the line as written, for messages
+  std::string name;       // Label: the label; Directive: e.g. ".section"
+  std::string arguments;  // Directive: the rest of the line
+  Instruction instruction;
+};
+
+// Splits assembly text into lines ("label: instruction" becomes two).
+std::vector<SourceLine> ParseSource(const std::string& text);
+
+// An operand as written ("4(r12)", "@r13+", "#-1", "&sym+2", "r15").
+Operand ParseOperand(const std::string& text);
+
+// The register number of "r0".."r15" and the aliases pc, sp, sr, cg; -1 otherwise.
+int RegisterNumber(const std::string& name);
+
+// Whether expr is a plain integer, and its value.
+bool IntegerValue(const std::string& expr, long& value);
+
+}  // namespace to8086

@@ -1,0 +1,52 @@
+// Where each MSP430 register lives in the 8086 program, and so the calling
+// convention every routine of TARNWICK.COM follows, translated or written by
+// hand (machine/dos/*.s).
+//
+//   MSP430  8086            role in clang's MSP430 convention
+//   r0      (IP)            program counter: only call, ret and br reach it
+//   r1      SP              stack pointer; the stack layouts are the same
+//                           (full descending, a call pushes one word)
+//   r2      (FLAGS)         status register: its flags live in the 8086
+//                           flags; read as data it is built on demand
+//   r12     BX              1st argument, result (a 32-bit result: BX low,
+//                           CX high)
+//   r13     CX              2nd argument
+//   r14     DX              3rd argument
+//   r15     word msp430_r15 4th argument (memory)
+//   r11     word msp430_r11 scratch (memory)
+//   r10     SI              callee-saved
+//   r9      DI              callee-saved
+//   r4..r8  words msp430_r4 callee-saved (memory)
+//           .. msp430_r8
+//   -       AX              the translator's scratch: any instruction may
+//                           change it
+//   -       BP              the translator's base register: the frame
+//                           (x(r1) becomes x-d(BP) with BP = SP + d) or a
+//                           copy of a register that cannot address memory
+//
+// A routine keeps SI, DI, SP and the memory words of r4..r8, and may change
+// AX, BX, CX, DX, BP, the words of r11 and r15, and the flags. Further
+// arguments are on the stack above the return address. Whenever compiled
+// code runs, DS = ES = SS = CS (one segment, as DOS loads a .COM) and the
+// direction flag is clear.
+//
+// The registers with byte halves (BX, CX, DX) hold the three registers
+// clang uses most for bytes; SI and DI hold the ones it uses most as
+// pointers, so that x(r10) and @r9 are plain 8086 addressing.
+#pragma once
+
+#include <string>
+
+namespace to8086 {
+
+struct RegisterHome {
+  enum Kind { Cpu, Memory, StackPointer, Status, None } kind;
+  std::string word;  // the 8086 register ("%bx") or the memory word ("msp430_r15")
+  std::string low;   // its low byte ("%bl", the same word in memory), empty if none
+  bool addresses;    // whether an 8086 addressing mode can use it as a base
+};
+
+// The home of MSP430 register number (0..15).
+const RegisterHome& HomeOf(int number);
+
+}  // namespace to8086
