@@ -550,6 +550,18 @@ void Lowering::TwoOperand(const Instruction& ins) {
   const bool all_ones =
       source.kind == Loc::Imm && source.numeric && value == (width == Width::Byte ? 0xFF : 0xFFFF);
   const bool register_destination = dst.mode == Mode::Register;
+  // Both in memory: the source goes to AX before the destination's address
+  // is formed, which may need BP for itself.
+  const bool memory_destination =
+      !register_destination || HomeOf(dst.reg).kind == RegisterHome::Memory;
+  if (source.kind == Loc::Mem && memory_destination) {
+    if (width == Width::Word) {
+      Emit("movw", source.word, "%ax");
+    } else {
+      Emit("movb", source.byte, "%al");
+    }
+    source = Ax();
+  }
   Loc destination = Destination(dst);
   const bool in_place =
       destination.kind != Loc::Reg || !destination.byte.empty() || width == Width::Word;

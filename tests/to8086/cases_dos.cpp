@@ -1,0 +1,23 @@
+// XLATCASE.COM: the differential cases with every line written to standard
+// output, then exit status 0.
+#include "machine/door.h"
+#include "report/program.h"
+#include "tests/to8086/cases.h"
+
+namespace {
+
+void Write(const char* text, uint16_t length) {
+  machine::Regs regs = {0x4000, 1, length, 0, 0, 0, 0, 0};
+  machine::WriteHandle(regs, text);
+}
+
+}  // namespace
+
+namespace report {
+
+void ProgramMain() {
+  cases::RunCases(Write);
+  machine::Exit(0);
+}
+
+}  // namespace report

@@ -1,0 +1,128 @@
+// The same C++ (cases.cpp) run on the host and as XLATCASE.COM, translated
+// from clang's MSP430 code: every line of results must agree. The program's
+// MSP430 assembly must use every addressing mode and operand home the
+// translator knows, so that none goes unchecked.
+#include <gtest/gtest.h>
+
+#include <fstream>
+#include <set>
+#include <sstream>
+#include <string>
+
+#include "tests/to8086/cases.h"
+#include "tests/to8086/com_runner.h"
+#include "tools/to8086/msp430_source.h"
+#include "tools/to8086/register_map.h"
+
+namespace to8086_test {
+namespace {
+
+std::string HostOutput() {
+  static std::string output;
+  output.clear();
+  cases::RunCases([](const char* text, uint16_t length) { output.append(text, length); });
+  return output;
+}
+
+std::vector<std::string> Lines(const std::string& text) {
+  std::vector<std::string> lines;
+  std::istringstream in(text);
+  for (std::string line; std::getline(in, line);) lines.push_back(line);
+  return lines;
+}
+
+TEST(Differential, TranslatedCodeComputesWhatTheHostComputes) {
+  const ComRun run = RunCom(ReadFile(XLATCASE_COM));
+  ASSERT_EQ(run.fault, "");
+  EXPECT_EQ(run.status, 0);
+  const std::vector<std::string> host = Lines(HostOutput()), dos = Lines(run.output);
+  ASSERT_GT(host.size(), 800u);
+  int mismatches = 0;
+  for (size_t i = 0; i < host.size() && mismatches < 20; ++i) {
+    const std::string got = i < dos.size() ? dos[i] : "(missing)";
+    if (got != host[i]) {
+      ADD_FAILURE() << "host " << host[i] << "\n 8086 " << got;
+      ++mismatches;
+    }
+  }
+  EXPECT_EQ(dos.size(), host.size());
+}
+
+// An operand form as the translator tells them apart.
+std::string Form(const to8086::Operand& operand, to8086::Width width) {
+  const char* size = width == to8086::Width::Byte ? ".b " : ".w ";
+  auto home = [&](int reg) -> std::string {
+    if (reg == 1) return "stack";
+    if (reg == 2) return "status";
+    const to8086::RegisterHome& h = to8086::HomeOf(reg);
+    if (h.kind == to8086::RegisterHome::Memory) return "memory register";
+    if (h.kind != to8086::RegisterHome::Cpu) return "other";
+    return h.addresses ? "base register" : h.low.empty() ? "word register" : "byte register";
+  };
+  switch (operand.mode) {
+    case to8086::Mode::Register:
+      return size + std::string("register in ") + home(operand.reg);
+    case to8086::Mode::Indexed: {
+      long value;
+      const bool symbolic = !to8086::IntegerValue(operand.expr, value);
+      return size + std::string(symbolic ? "symbol" : "number") + "(" + home(operand.reg) + ")";
+    }
+    case to8086::Mode::Indirect:
+      return size + std::string("@") + home(operand.reg);
+    case to8086::Mode::IndirectIncrement:
+      return size + std::string("@+") + home(operand.reg);
+    case to8086::Mode::Immediate:
+      return size + std::string("#");
+    case to8086::Mode::Absolute:
+      return size + std::string("&");
+    case to8086::Mode::Symbolic:
+      return size + std::string("symbolic");
+  }
+  return "";
+}
+
+TEST(Differential, CoversEveryOperandForm) {
+  std::ifstream in(XLATCASE_MSP430_DIR "/tests_to8086_cases.cpp.msp430.s");
+  ASSERT_TRUE(in.good());
+  std::stringstream text;
+  text << in.rdbuf();
+  std::set<std::string> seen;
+  for (const to8086::SourceLine& line : to8086::ParseSource(text.str())) {
+    if (line.kind != to8086::SourceLine::Code || line.instruction.mnemonic[0] == 'j') continue;
+    for (const to8086::Operand& operand : line.instruction.operands) {
+      seen.insert(Form(operand, line.instruction.width));
+    }
+  }
+  for (const char* form : {".w register in base register",
+                           ".w register in byte register",
+                           ".w register in memory register",
+                           ".w register in stack",
+                           ".w register in status",
+                           ".b register in base register",
+                           ".b register in byte register",
+                           ".b register in memory register",
+                           ".w number(base register)",
+                           ".w number(byte register)",
+                           ".w number(memory register)",
+                           ".w number(stack)",
+                           ".b number(base register)",
+                           ".b number(byte register)",
+                           ".b number(memory register)",
+                           ".b number(stack)",
+                           ".w symbol(base register)",
+                           ".w symbol(byte register)",
+                           ".b symbol(base register)",
+                           ".b symbol(byte register)",
+                           ".w @+base register",
+                           ".b @+base register",
+                           ".b @+byte register",
+                           ".w #",
+                           ".b #",
+                           ".w &",
+                           ".b &"}) {
+    EXPECT_EQ(seen.count(form), 1u) << "no " << form;
+  }
+}
+
+}  // namespace
+}  // namespace to8086_test
