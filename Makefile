@@ -2,11 +2,13 @@
 BUILD ?= build
 JOBS ?= $(shell nproc)
 
-# Debian packages the host build and tests need.
-HOST_PACKAGES := g++ g++-multilib cmake make libgtest-dev nlohmann-json3-dev
-# The emulator and media tools that make run and the DOSBox tests use, and zip
-# for make dist. TARNWICK.COM itself needs only g++ and binutils.
-DOS_PACKAGES := binutils dosbox dosfstools mtools genisoimage zip
+# Debian packages the host build and tests need; Unicorn runs the
+# translator's 8086 code in the host tests.
+HOST_PACKAGES := g++ cmake make libgtest-dev nlohmann-json3-dev libunicorn-dev
+# What builds the DOS programs (clang for the MSP430 code that to8086
+# translates, binutils for the 8086 side), the emulator and media tools that
+# make run and the DOSBox tests use, and zip for make dist.
+DOS_PACKAGES := clang-14 binutils dosbox dosfstools mtools genisoimage zip
 # The fault tests: clang for the sanitizer build and libFuzzer, python3 for
 # the host failure cases.
 FAULT_PACKAGES := clang-14 libclang-rt-14-dev python3

@@ -4,24 +4,45 @@
 
 namespace format {
 
-void AppendHexDigits(Text& text, uint32_t value, uint8_t digits) {
-  while (digits != 0) {
-    --digits;
-    const uint8_t nibble = (value >> (4 * digits)) & 0x0F;
-    AppendChar(text, static_cast<char>(nibble < 10 ? '0' + nibble : 'A' - 10 + nibble));
+namespace {
+
+constexpr char kHexDigits[] = "0123456789ABCDEF";
+
+// Appends the decimal digits of value, which out (size places) can hold.
+template <typename Unsigned>
+void AppendDigits(Text& text, Unsigned value, char* out, uint8_t size) {
+  // The lowest digit first, from the end of out.
+  uint8_t at = size;
+  do {
+    out[--at] = static_cast<char>('0' + value % 10);
+    value = static_cast<Unsigned>(value / 10);
+  } while (value != 0);
+  AppendChars(text, out + at, size - at);
+}
+
+}  // namespace
+
+void AppendHexDigits(Text& text, uint16_t value, uint8_t digits) {
+  // The lowest digit first, into place, then appended together.
+  char out[4];
+  for (uint8_t at = digits; at != 0; value = static_cast<uint16_t>(value >> 4)) {
+    out[--at] = kHexDigits[value & 0x0F];
   }
+  AppendChars(text, out, digits);
 }
 
 void AppendHexValue(Text& text, uint32_t value, uint8_t digits) {
-  AppendChar(text, '0');
-  AppendChar(text, 'x');
-  AppendHexDigits(text, value, digits);
+  AppendChars(text, "0x", 2);
+  if (digits > 4) {
+    AppendHexDigits(text, static_cast<uint16_t>(value >> 16), static_cast<uint8_t>(digits - 4));
+    digits = 4;
+  }
+  AppendHexDigits(text, static_cast<uint16_t>(value), digits);
 }
 
-void AppendDecimal(Text& text, uint32_t value) {
-  // The higher digits first; at most ten calls deep.
-  if (value >= 10) AppendDecimal(text, value / 10);
-  AppendChar(text, static_cast<char>('0' + value % 10));
+void AppendDecimal(Text& text, uint16_t value) {
+  char out[5];  // 65535
+  AppendDigits(text, value, out, sizeof out);
 }
 
 namespace {
@@ -66,7 +87,8 @@ Text DecimalText(int32_t value) {
     AppendChar(text, '-');
     magnitude = 0u - magnitude;
   }
-  AppendDecimal(text, magnitude);
+  char out[10];  // 4294967295
+  AppendDigits(text, magnitude, out, sizeof out);
   return text;
 }
 
@@ -90,14 +112,9 @@ Text PadRight(const Text& text, char c, uint8_t width) {
 }
 
 int FindChars(const char* pattern, uint8_t length, const Text& text, int from) {
-  for (; from + length <= text.length; ++from) {
-    const char* hit =
-        machine::FindByte(text.chars + from, pattern[0], text.length - length - from + 1u);
-    if (hit == nullptr) break;
-    from = static_cast<int>(hit - text.chars);
-    if (machine::SameBytes(hit + 1, pattern + 1, length - 1u)) return from;
-  }
-  return -1;
+  if (from + length > text.length) return -1;
+  const char* hit = machine::FindBytes(text.chars + from, text.length - from, pattern, length);
+  return hit == nullptr ? -1 : static_cast<int>(hit - text.chars);
 }
 
 int FindFrom(const Text& pattern, const Text& text, int start) {
@@ -112,16 +129,19 @@ int Find(const Text& pattern, const Text& text) {
 void ReplaceAllIn(Text& text, const char* pattern, uint8_t length, const char* replacement,
                   uint8_t count) {
   if (length == 0) return;
-  static Text joined;
   int at = FindChars(pattern, length, text, 0);
   while (at >= 0) {
-    // What comes before the occurrence, the replacement, what comes after,
-    // cut at 255 characters.
-    joined.length = 0;
-    AppendChars(joined, text.chars, at);
-    AppendChars(joined, replacement, count);
-    AppendChars(joined, text.chars + at + length, text.length - at - length);
-    Assign(text, joined);
+    // In place: what follows the occurrence moves to make room for the
+    // replacement, and whatever would pass 255 characters is cut.
+    const int room = kTextCapacity - at;
+    const int placed = count < room ? count : room;
+    const int tail = text.length - at - length;
+    const int kept = tail < room - placed ? tail : room - placed;
+    if (kept != 0 && placed != length) {
+      machine::CopyBytes(text.chars + at + placed, text.chars + at + length, kept);
+    }
+    machine::CopyBytes(text.chars + at, replacement, placed);
+    text.length = static_cast<uint8_t>(at + placed + kept);
     // Resume right after the inserted text, never inside it.
     at += count;
     if (at >= text.length) break;

@@ -17,11 +17,13 @@ Text Hex32(uint32_t value);       // "0xF000EFC7"
 Text DecimalText(int32_t value);  // "0", "15", "-3"
 
 // The same forms appended to text in place, for callers that build a longer
-// text: the low 4 * digits bits of value as digits hex digits, with "0x"
-// before them for AppendHexValue (Hex8, Hex16, Hex32 are 2, 4, 8 digits).
-void AppendHexDigits(Text& text, uint32_t value, uint8_t digits);
+// text: the low 4 * digits bits of value as digits hex digits (1 to 4), and
+// with "0x" before them 1 to 8 digits of a 32-bit value (Hex8, Hex16, Hex32
+// are 2, 4, 8 digits). All of it in 16-bit arithmetic, which an 8086 does
+// in single instructions.
+void AppendHexDigits(Text& text, uint16_t value, uint8_t digits);
 void AppendHexValue(Text& text, uint32_t value, uint8_t digits);
-void AppendDecimal(Text& text, uint32_t value);  // unsigned: no sign
+void AppendDecimal(Text& text, uint16_t value);  // unsigned: no sign
 
 Text RepeatChar(char c, uint8_t count);
 // text followed by copies of c up to width characters; a longer text is kept whole.

@@ -21,13 +21,19 @@ void Substitute(Text& text, const Text& arguments) {
   static Text placeholder;
   const char* item = arguments.chars;
   const char* const end = item + arguments.length;
-  int32_t index = 0;
+  uint16_t index = 0;
   while (item != end) {
     const char* separator = machine::FindByte(item, ListSeparator, static_cast<size_t>(end - item));
     const char* itemEnd = separator != nullptr ? separator : end;
-    placeholder.length = 1;
     placeholder.chars[0] = PlaceholderMark;
-    AppendDecimal(placeholder, index++);
+    if (index < 10) {
+      placeholder.chars[1] = static_cast<char>('0' + index);
+      placeholder.length = 2;
+    } else {
+      placeholder.length = 1;
+      AppendDecimal(placeholder, index);
+    }
+    ++index;
     ReplaceAllIn(text, placeholder.chars, placeholder.length, item,
                  static_cast<uint8_t>(itemEnd - item));
     item = separator != nullptr ? separator + 1 : end;

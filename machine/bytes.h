@@ -11,12 +11,18 @@ namespace machine {
 // The first of the count bytes at block that equals c, or nullptr.
 const char* FindByte(const char* block, char c, size_t count);
 
+// The first place in the count bytes at block where the length bytes at
+// pattern (length at least 1) begin, or nullptr.
+const char* FindBytes(const char* block, size_t count, const char* pattern, size_t length);
+
 // The byte after the first NUL at or after block.
 const char* PastNul(const char* block);
 
 // In a list of NUL-terminated strings closed by an empty one: the first
-// string at or after list that begins with first, or the empty one.
-const char* NextString(const char* list, char first);
+// string at or after list that begins with the count bytes at prefix
+// (count at least 1, none of them NUL), or the empty one. A string is
+// passed over whole when its first byte differs from prefix's.
+const char* NextStringWith(const char* list, const char* prefix, size_t count);
 
 // Whether the count bytes at a equal the count bytes at b.
 bool SameBytes(const char* a, const char* b, size_t count);

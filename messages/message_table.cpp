@@ -14,23 +14,21 @@ void StartLookup() {
 
 const char* FindMessage(const char* key, size_t keyLength, size_t& length) {
   length = 0;
-  // A NAME ends at its first "=", so a key holding one never matches.
-  if (keyLength == 0 || ActiveTable == nullptr || machine::FindByte(key, '=', keyLength)) {
+  // A NAME ends at its first "=" and never holds a NUL, so a key with either
+  // never matches.
+  if (keyLength == 0 || ActiveTable == nullptr || machine::FindByte(key, '=', keyLength) ||
+      machine::FindByte(key, '\0', keyLength)) {
     return nullptr;
   }
-  // Entries whose first byte differs from the key's are passed over whole;
-  // the rest is compared only where the entry is long enough to hold the key
-  // and "=" and has its "=" in the right place.
-  const char* entry = machine::NextString(ActiveTable, *key);
-  while (*entry != '\0') {
-    const char* next = machine::PastNul(entry);
-    if (static_cast<size_t>(next - entry) > keyLength + 1 && entry[keyLength] == '=' &&
-        machine::SameBytes(entry + 1, key + 1, keyLength - 1)) {
+  // The entries that begin with the key, in order; the first with its "="
+  // right after the key is the one.
+  for (const char* entry = machine::NextStringWith(ActiveTable, key, keyLength); *entry != '\0';
+       entry = machine::NextStringWith(machine::PastNul(entry), key, keyLength)) {
+    if (entry[keyLength] == '=') {
       const char* value = entry + keyLength + 1;
-      length = static_cast<size_t>(next - value - 1);
+      length = static_cast<size_t>(machine::PastNul(value) - value - 1);
       return value;
     }
-    entry = machine::NextString(next, *key);
   }
   return nullptr;
 }

@@ -55,6 +55,11 @@ void AddChars(const char* chars, size_t count) {
   }
 }
 
+void AddChar(char c) {
+  if (Buffered == kOutputBufferSize) Flush();
+  Buffer[Buffered++] = c;
+}
+
 // The output status test that follows every line.
 void CheckStatus() {
   if (machine::BreakPending()) {
@@ -92,7 +97,8 @@ void WriteString(const char* text) {
 }
 
 void EndLine() {
-  AddChars("\r\n", 2);
+  AddChar('\r');
+  AddChar('\n');
   if (Console) Flush();
   CheckStatus();
 }

@@ -25,6 +25,41 @@ _ZN7machine8FindByteEPKccj:
 1:      movw    %bp, %di
         ret
 
+# const char* machine::FindBytes(const char* block, size_t count,
+#                                const char* pattern, size_t length)
+# length arrives in msp430_r15. REPNE SCASB finds the pattern's first byte
+# among the places where the pattern would fit, REPE CMPSB compares the rest.
+        .section .text.find_bytes, "ax"
+        .globl  _ZN7machine9FindBytesEPKcjS1_j
+_ZN7machine9FindBytesEPKcjS1_j:
+        pushw   %si
+        pushw   %di
+        movw    %bx, %di                # the block
+        movw    %dx, %bx                # the pattern
+        movw    msp430_r15, %dx
+        subw    %dx, %cx                # places where it can begin, less one
+        jb      3f
+        incw    %cx
+        movb    (%bx), %al              # its first byte
+        incw    %bx                     # and the rest
+        decw    %dx
+1:      repne scasb
+        jne     3f
+        movw    %cx, %bp                # places left
+        pushw   %di
+        movw    %bx, %si
+        movw    %dx, %cx
+        repe cmpsb                      # ZF = 1 from SCASB: no rest is a match
+        popw    %di
+        movw    %bp, %cx
+        jne     1b
+        leaw    -1(%di), %bx
+        jmp     4f
+3:      xorw    %bx, %bx
+4:      popw    %di
+        popw    %si
+        ret
+
 # const char* machine::PastNul(const char* block)
         .section .text.past_nul, "ax"
         .globl  _ZN7machine7PastNulEPKc
@@ -38,13 +73,21 @@ _ZN7machine7PastNulEPKc:
         movw    %bp, %di
         ret
 
-# const char* machine::NextString(const char* list, char first)
-        .section .text.next_string, "ax"
-        .globl  _ZN7machine10NextStringEPKcc
-_ZN7machine10NextStringEPKcc:
-        movw    %di, %bp
-        movw    %bx, %di
-        movb    %cl, %ah                # the first byte looked for
+# const char* machine::NextStringWith(const char* list, const char* prefix,
+#                                     size_t count)
+# A string whose first byte differs is passed with one REPNE SCASB; for the
+# others REPE CMPSB compares the rest of the prefix, which holds no NUL, so
+# it stops at the string's NUL at the latest.
+        .section .text.next_string_with, "ax"
+        .globl  _ZN7machine14NextStringWithEPKcS1_j
+_ZN7machine14NextStringWithEPKcS1_j:
+        pushw   %si
+        pushw   %di
+        movw    %bx, %di                # the list
+        movw    %cx, %bx
+        movb    (%bx), %ah              # the prefix's first byte
+        incw    %bx                     # the rest of it
+        decw    %dx
         xorb    %al, %al
         movw    $-1, %cx                # a list is far shorter than 64K
         jmp     2f
@@ -53,8 +96,21 @@ _ZN7machine10NextStringEPKcc:
         je      3f
         cmpb    %al, (%di)              # the empty string ends the list
         jne     1b
-3:      movw    %di, %bx
-        movw    %bp, %di
+        jmp     5f
+3:      movw    %di, %bp                # the first byte is the prefix's: the rest
+        incw    %di
+        movw    %bx, %si
+        movw    %dx, %cx
+        jcxz    4f
+        repe cmpsb
+        je      4f
+        movw    %bp, %di                # not this string: on from its start
+        movw    $-1, %cx
+        jmp     1b
+4:      movw    %bp, %di
+5:      movw    %di, %bx
+        popw    %di
+        popw    %si
         ret
 
 # bool machine::SameBytes(const char* a, const char* b, size_t count)

@@ -18,6 +18,7 @@ SECTIONS
   __image_end = .;
 
   .bss (NOLOAD) : {
+    . = ALIGN(2);
     __bss_start = .;
     *(.bss .bss.*) *(COMMON)
     . = ALIGN(2);

@@ -50,7 +50,11 @@ memset:
         movw    %di, %bp
         movw    %bx, %di
         movb    %cl, %al
+        movb    %cl, %ah
         movw    %dx, %cx
+        shrw    $1, %cx                 # words, then the odd byte
+        rep stosw
+        adcw    %cx, %cx
         rep stosb
         movw    %bp, %di
         ret

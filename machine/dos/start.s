@@ -8,12 +8,14 @@
         .globl  _start
 _start:
         cld
-        # BSS is not in the file: zero it. ES = DS already.
+        # BSS is not in the file: zero it, a word at a time (the linker
+        # script makes it a whole number of words). ES = DS already.
         movw    $__bss_start, %di
         movw    $__bss_end, %cx
         subw    %di, %cx
-        xorb    %al, %al
-        rep stosb
+        shrw    $1, %cx
+        xorw    %ax, %ax
+        rep stosw
         # From here on, whenever compiled code runs, ES = DS and DF is clear
         # (the calling convention of tools/to8086/register_map.h).
         call    _ZN6report11ProgramMainEv

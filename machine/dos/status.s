@@ -2,52 +2,37 @@
 # | N << 2 | V << 8, built from the 8086 flags (ZF, SF, OF) and the carry as
 # the translator last left it: in CF, as the opposite of CF (after a
 # subtract or compare), or as the opposite of ZF (after AND, BIT, XOR).
-# The other status bits (GIE, the clock bits) read as zero. The flags and
-# every register but AX are kept.
+# The other status bits (GIE, the clock bits) read as zero. Only jumps and
+# LEA, which leave the flags alone, build it in BP: the flags and every
+# register but AX and BP are kept.
 
         .code16
         .arch   i8086
         .section .text.msp430_status, "ax"
         .globl  msp430_status, msp430_status_borrow, msp430_status_nonzero
 msp430_status:
-        pushf
-        pushw   %bx
-        pushf
-        popw    %bx                     # BX = the flags
-        movw    %bx, %ax
-        andw    $1, %ax                 # C = CF
+        movw    $0, %bp
+        jnc     status_rest
+        movw    $1, %bp
         jmp     status_rest
 
 msp430_status_borrow:
-        pushf
-        pushw   %bx
-        pushf
-        popw    %bx
-        movw    %bx, %ax
-        notw    %ax
-        andw    $1, %ax                 # C = not CF
+        movw    $1, %bp
+        jnc     status_rest
+        movw    $0, %bp
         jmp     status_rest
 
 msp430_status_nonzero:
-        pushf
-        pushw   %bx
-        pushf
-        popw    %bx
-        xorw    %ax, %ax
-        testw   $0x0040, %bx
-        jnz     status_rest             # ZF set: C = 0
-        incw    %ax                     # C = not ZF
+        movw    $1, %bp
+        jnz     status_rest
+        movw    $0, %bp
 
 status_rest:
-        testw   $0x0040, %bx            # ZF
-        jz      1f
-        orw     $0x0002, %ax
-1:      testw   $0x0080, %bx            # SF
-        jz      2f
-        orw     $0x0004, %ax
-2:      testw   $0x0800, %bx            # OF
-        jz      3f
-        orw     $0x0100, %ax
-3:      popw    %bx
-        popf
+        jnz     1f                      # ZF
+        leaw    2(%bp), %bp
+1:      jns     2f                      # SF
+        leaw    4(%bp), %bp
+2:      jno     3f                      # OF
+        leaw    0x100(%bp), %bp
+3:      movw    %bp, %ax
         ret

@@ -360,21 +360,24 @@ void Lowering::StatusToAx() {
     Refuse("the status register is read where the 8086 flags do not hold all of its flags");
   }
   // Each helper builds C | Z << 1 | N << 2 | V << 8 in AX from the flags,
-  // keeping the flags and every other register (machine/dos/status.s).
+  // keeping the flags and every other register but BP
+  // (machine/dos/status.s).
+  const char* helper = nullptr;
   switch (state_.carry) {
     case Carry::InCf:
-      Emit("call", "msp430_status");
-      return;
-    case Carry::NotCf:
-      Emit("call", "msp430_status_borrow");
-      return;
-    case Carry::NotZf:
-      Emit("call", "msp430_status_nonzero");
-      return;
-    case Carry::Unknown:
+      helper = "msp430_status";
       break;
+    case Carry::NotCf:
+      helper = "msp430_status_borrow";
+      break;
+    case Carry::NotZf:
+      helper = "msp430_status_nonzero";
+      break;
+    case Carry::Unknown:
+      Refuse("the status register is read where the carry is not known");
   }
-  Refuse("the status register is read where the carry is not known");
+  Emit("call", helper);
+  state_.ForgetBp();
 }
 
 void Lowering::CarryToCf(bool borrow) {
