@@ -131,6 +131,8 @@ _ZN7machine9SameBytesEPKcS1_j:
         ret
 
 # void machine::CopyBytes(char* to, const char* from, size_t count)
+# Backwards only when to lies inside from's count bytes, where a forward
+# copy would overwrite bytes before it reads them.
         .section .text.copy_bytes, "ax"
         .globl  _ZN7machine9CopyBytesEPcPKcj
 _ZN7machine9CopyBytesEPcPKcj:
@@ -139,18 +141,21 @@ _ZN7machine9CopyBytesEPcPKcj:
         movw    %bx, %di
         movw    %cx, %si
         movw    %dx, %cx
-        cmpw    %si, %di
-        jbe     1f                      # copying downwards: forwards is safe
-        addw    %cx, %si
+        subw    %si, %bx                # to - from, as unsigned
+        cmpw    %cx, %bx
+        jb      1f
+        rep movsb
+        movw    %ax, %si
+        movw    %bp, %di
+        ret
+1:      addw    %cx, %si
         addw    %cx, %di
         decw    %si
         decw    %di
         std
         rep movsb
         cld
-        jmp     2f
-1:      rep movsb
-2:      movw    %ax, %si
+        movw    %ax, %si
         movw    %bp, %di
         ret
 

@@ -12,7 +12,8 @@
 #
 # The vectors are read and set with INT 21h/35h and 25h directly: setting the
 # old vector back needs DS pointing at its segment, which the glove box never
-# lets compiled code change.
+# lets compiled code change. DOS need keep neither SI, DI nor the direction
+# flag: both routines put them back, as the glove box does.
 
         .code16
         .arch   i8086
@@ -33,6 +34,8 @@ critical_handler:
 _ZN7machine16TakeOverHandlersEv:
         cmpb    $0, taken
         jne     2f
+        pushw   %si
+        pushw   %di
         movw    $0x3000, %ax            # DOS version: AL major, AH minor
         int     $0x21
         cmpb    $3, %al
@@ -57,6 +60,9 @@ _ZN7machine16TakeOverHandlersEv:
         int     $0x21
         pushw   %ds
         popw    %es
+        cld
+        popw    %di
+        popw    %si
         movb    $1, taken
 2:      ret
 
@@ -65,6 +71,8 @@ _ZN7machine16TakeOverHandlersEv:
 _ZN7machine16GiveBackHandlersEv:
         cmpb    $0, taken
         je      1f
+        pushw   %si
+        pushw   %di
         pushw   %ds
         movw    $0x2523, %ax
         ldsw    old_break, %dx
@@ -75,6 +83,11 @@ _ZN7machine16GiveBackHandlersEv:
         ldsw    old_critical, %dx
         int     $0x21
         popw    %ds
+        pushw   %ds
+        popw    %es
+        cld
+        popw    %di
+        popw    %si
         movb    $0, taken
 1:      ret
 

@@ -12,7 +12,9 @@
 # on the 386 and 486 may already hold the old byte.
 #
 # A vector that is still 0000:0000 is never called (before DOS 3 nothing
-# need be behind INT 2Fh): the registers come back as they went in.
+# need be behind INT 2Fh): the registers come back as they went in. The
+# vector is looked at whenever another one is patched in, so a run of calls
+# of one vector looks once.
 #
 # Compiled code expects SI and DI kept, DS and ES equal to the program's
 # segment and the direction flag clear; BIOS and DOS services promise none
@@ -26,6 +28,8 @@
 _ZN7machine9InterruptEhRNS_4RegsE:
         pushw   %si
         pushw   %di
+        cmpb    %bl, int_vector
+        je      2f
         xorw    %ax, %ax
         movw    %ax, %es
         movb    %bl, %al
@@ -35,8 +39,6 @@ _ZN7machine9InterruptEhRNS_4RegsE:
         movw    %es:(%si), %ax
         orw     %es:2(%si), %ax
         jz      3f
-        cmpb    %bl, int_vector
-        je      2f
         movb    %bl, int_vector
         jmp     2f
 2:

@@ -25,8 +25,10 @@ memcpy:
         .section .text.memmove, "ax"
         .globl  memmove
 memmove:
-        cmpw    %cx, %bx
-        jbe     memcpy                  # copying downwards: forwards is safe
+        movw    %bx, %ax
+        subw    %cx, %ax                # dst - src, as unsigned
+        cmpw    %dx, %ax
+        jae     memcpy                  # dst is not inside src's n bytes: forwards
         movw    %si, %ax
         movw    %di, %bp
         movw    %bx, %di

@@ -100,7 +100,10 @@ void CheckGloveBox() {
   Check(door_check_keeps_si_di(kSpareVector, &regs), "SI and DI survive the call");
 
   // A vector nothing is behind yet (INT 2Fh before DOS 3) is not called.
+  // The glove box looks at a vector when it switches to it: another call
+  // comes between.
   door_check_set_vector(kSpareVector, 0, 0);
+  Dos(0x3000);
   regs = {0x1500, 0, 0x0102, 0, 0, 0, 0, 0};
   machine::Interrupt(kSpareVector, regs);
   Check(regs.ax == 0x1500 && regs.bx == 0 && regs.cx == 0x0102 && !machine::Carry(regs),
