@@ -39,8 +39,12 @@ namespace {
 std::vector<std::string> keys;
 size_t walks_from_start = 0;
 
-void Note(const char* key, size_t length) { keys.emplace_back(key, length); }
-void Note(const format::Text& key) { Note(key.chars, key.length); }
+void Note(const char* key, size_t length) {
+  keys.emplace_back(key, length);
+}
+void Note(const format::Text& key) {
+  Note(key.chars, key.length);
+}
 
 }  // namespace
 
@@ -168,8 +172,7 @@ int main(int argc, char** argv) {
   }
   const sim::RunResult result = sim::RunProgram(machine);
   if (result.status != 0) {
-    std::fprintf(stderr, "tarnwick-lookup-keys: the program ended with status %d\n",
-                 result.status);
+    std::fprintf(stderr, "tarnwick-lookup-keys: the program ended with status %d\n", result.status);
     return 1;
   }
 
