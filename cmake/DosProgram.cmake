@@ -5,10 +5,13 @@
 #     SOURCES file...        C++ and 8086 assembly (.s)
 #     [CXX_FLAGS flag...]    more flags for the C++ sources
 #     [AS_FLAGS flag...]     more flags for the assembler
-#     [SIZE_REPORT])         print the size and its split at each link
+#     [DEPENDS file...]      more files the assembly sources read
+#     [SIZE_REPORT]          print the size and its split at each link
+#     [EXCLUDE_FROM_ALL])    built only when asked for by its target
 #
 # makes ${CMAKE_BINARY_DIR}/NAME.COM (its link map and objects under
-# ${CMAKE_BINARY_DIR}/dos/NAME/) and the target NAME_com, built by make.
+# ${CMAKE_BINARY_DIR}/dos/NAME/) and the target name_com (lower case),
+# built by make.
 #
 # C++ goes the way of the core: clang compiles it for the MSP430, a 16-bit
 # processor whose code clang writes small and regular (which also checks
@@ -30,7 +33,8 @@ set(TARNWICK_DOS_CXX_FLAGS
   -ffunction-sections -fdata-sections -Wall -Wextra -Werror)
 
 function(tarnwick_dos_program name)
-  cmake_parse_arguments(PARSE_ARGV 1 arg "SIZE_REPORT" "" "SOURCES;CXX_FLAGS;AS_FLAGS")
+  cmake_parse_arguments(PARSE_ARGV 1 arg "SIZE_REPORT;EXCLUDE_FROM_ALL" ""
+                        "SOURCES;CXX_FLAGS;AS_FLAGS;DEPENDS")
   set(dir ${CMAKE_BINARY_DIR}/dos/${name})
   set(com ${CMAKE_BINARY_DIR}/${name}.COM)
   set(objects)
@@ -56,7 +60,7 @@ function(tarnwick_dos_program name)
         OUTPUT ${object}
         COMMAND ${CMAKE_COMMAND} -E make_directory ${dir}
         COMMAND ${TARNWICK_AS} --32 ${arg_AS_FLAGS} ${source} -o ${object}
-        DEPENDS ${source}
+        DEPENDS ${source} ${arg_DEPENDS}
         COMMENT "Assembling ${relative} for ${name}.COM"
         VERBATIM)
     endif()
@@ -79,5 +83,10 @@ function(tarnwick_dos_program name)
     DEPENDS ${objects} ${script} ${CMAKE_SOURCE_DIR}/machine/dos/size_report.cmake
     COMMENT "Linking ${name}.COM"
     VERBATIM)
-  add_custom_target(${name}_com ALL DEPENDS ${com})
+  string(TOLOWER ${name}_com target)
+  if(arg_EXCLUDE_FROM_ALL)
+    add_custom_target(${target} DEPENDS ${com})
+  else()
+    add_custom_target(${target} ALL DEPENDS ${com})
+  endif()
 endfunction()
