@@ -129,10 +129,13 @@ int Find(const Text& pattern, const Text& text) {
 void ReplaceAllIn(Text& text, const char* pattern, uint8_t length, const char* replacement,
                   uint8_t count) {
   if (length == 0) return;
-  int at = FindChars(pattern, length, text, 0);
-  while (at >= 0) {
+  int from = 0;
+  for (;;) {
+    const char* hit = machine::FindBytes(text.chars + from, text.length - from, pattern, length);
+    if (hit == nullptr) return;
     // In place: what follows the occurrence moves to make room for the
     // replacement, and whatever would pass 255 characters is cut.
+    const int at = static_cast<int>(hit - text.chars);
     const int room = kTextCapacity - at;
     const int placed = count < room ? count : room;
     const int tail = text.length - at - length;
@@ -143,9 +146,8 @@ void ReplaceAllIn(Text& text, const char* pattern, uint8_t length, const char* r
     machine::CopyBytes(text.chars + at, replacement, placed);
     text.length = static_cast<uint8_t>(at + placed + kept);
     // Resume right after the inserted text, never inside it.
-    at += count;
-    if (at >= text.length) break;
-    at = FindChars(pattern, length, text, at);
+    from = at + count;
+    if (from >= text.length) return;
   }
 }
 

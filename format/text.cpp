@@ -11,14 +11,6 @@ void AppendChars(Text& text, const char* source, size_t count) {
   text.length = static_cast<uint8_t>(text.length + count);
 }
 
-void Append(Text& text, const Text& tail) {
-  AppendChars(text, tail.chars, tail.length);
-}
-
-void AppendChar(Text& text, char c) {
-  if (text.length < kTextCapacity) text.chars[text.length++] = c;
-}
-
 void AppendString(Text& text, const char* source) {
   AppendChars(text, source, static_cast<size_t>(machine::PastNul(source) - source - 1));
 }
@@ -26,12 +18,6 @@ void AppendString(Text& text, const char* source) {
 void Assign(Text& to, const Text& from) {
   machine::CopyBytes(reinterpret_cast<char*>(&to), reinterpret_cast<const char*>(&from),
                      from.length + 1u);
-}
-
-Text EmptyText() {
-  Text text;
-  text.length = 0;
-  return text;
 }
 
 Text MakeText(const char* source) {

@@ -18,8 +18,12 @@ static_assert(sizeof(Text) == 256, "Text is a length byte and 255 characters");
 
 // Appends count bytes of source, keeping at most kTextCapacity characters.
 void AppendChars(Text& text, const char* source, size_t count);
-void Append(Text& text, const Text& tail);
-void AppendChar(Text& text, char c);
+inline void Append(Text& text, const Text& tail) {
+  AppendChars(text, tail.chars, tail.length);
+}
+inline void AppendChar(Text& text, char c) {
+  if (text.length < kTextCapacity) text.chars[text.length++] = c;
+}
 // Appends a NUL-terminated string.
 void AppendString(Text& text, const char* source);
 
@@ -28,7 +32,11 @@ void Assign(Text& to, const Text& from);
 
 // A Text holding the NUL-terminated string (cut at 255 characters).
 Text MakeText(const char* source);
-Text EmptyText();
+inline Text EmptyText() {
+  Text text;
+  text.length = 0;
+  return text;
+}
 
 // head followed by tail, cut at 255 characters.
 Text Joined(const Text& head, const char* tail);

@@ -21,7 +21,9 @@ const char* PastNul(const char* block) {
 
 const char* NextStringWith(const char* list, const char* prefix, size_t count) {
   // strncmp stops at the string's NUL: nothing past it is read.
-  while (*list != '\0' && std::strncmp(list, prefix, count) != 0) list += std::strlen(list) + 1;
+  while (*list != '\0' && (*list != *prefix || std::strncmp(list, prefix, count) != 0)) {
+    list += std::strlen(list) + 1;
+  }
   return list;
 }
 

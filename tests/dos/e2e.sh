@@ -59,6 +59,10 @@ case "$case_name" in
   report-no-media | report-floppy-cdrom | report-hard-disk)
     set_up=${case_name#report-}
     run 0 "$golden/$set_up.txt" $(media "$set_up") "$build/TARNWICK.COM" ;;
+  report-dos-3.00 | report-dos-2.11)
+    # Older DOS: the critical-error handler answers "ignore"; DOSBox's
+    # answers, and so the report, stay the same.
+    run 0 "$golden/no-media.txt" --dos-version "${case_name#report-dos-}" "$build/TARNWICK.COM" ;;
   report-arguments)
     run 0 "$golden/no-media.txt" "$build/TARNWICK.COM" /? A: -x "two words" ;;
   report-console)
@@ -81,6 +85,9 @@ case "$case_name" in
     run 0 "$answers/$set_up.txt" $(media "$set_up") "$build/PROBE.COM" ;;
   door-check)
     run 0 "$golden/door-check.txt" "$build/DOORCHK.COM" ;;
+  door-check-dos-3.00)
+    # Before DOS 3.10 INT 24h knows no "fail": the handler answers "ignore".
+    run 0 "$golden/door-check-dos-3.00.txt" --dos-version 3.00 "$build/DOORCHK.COM" ;;
   *)
     echo "e2e.sh: unknown case $case_name" >&2
     exit 2 ;;

@@ -43,6 +43,73 @@ std::set<std::string> Symbols(const std::string& text) {
   return symbols;
 }
 
+// The next code lines after line i as far as no label, directive or other
+// kind of line comes between: what can be merged with it.
+std::vector<size_t> FollowingCode(const std::vector<SourceLine>& lines, size_t i, size_t count) {
+  std::vector<size_t> following;
+  for (size_t j = i + 1; j < lines.size() && following.size() < count; ++j) {
+    if (lines[j].kind == SourceLine::Blank) continue;
+    if (lines[j].kind != SourceLine::Code) break;
+    following.push_back(j);
+  }
+  return following;
+}
+
+bool IsRegister(const Operand& operand, int reg) {
+  return operand.mode == Mode::Register && operand.reg == reg;
+}
+
+// clang reads one status bit as a number through the whole status register:
+//   mov r2, rX / k times rra rX / and #1, rX   (bit k: C, Z or N)
+//   mov #1, rY / bic r2, rY                    (not C)
+// As "sbit #k, rX" and "notc rY" the 8086 code needs no status word at all.
+// Turns instruction (on line i) into the merged form and returns the lines it
+// also stands for; returns none when no idiom starts there.
+std::vector<size_t> MergeStatusIdiom(const std::vector<SourceLine>& lines, size_t i,
+                                     Instruction& instruction) {
+  if (instruction.mnemonic != "mov" || instruction.width != Width::Word) return {};
+  const Operand& src = instruction.operands[0];
+  const Operand& dst = instruction.operands[1];
+  if (dst.mode != Mode::Register || dst.reg < 4) return {};
+  const int reg = dst.reg;
+  const std::vector<size_t> next = FollowingCode(lines, i, 4);
+  auto is = [&](size_t k, const char* mnemonic) {
+    if (k >= next.size()) return false;
+    const Instruction& ins = lines[next[k]].instruction;
+    return ins.mnemonic == mnemonic && ins.width == Width::Word;
+  };
+  if (IsRegister(src, 2)) {
+    size_t shifts = 0;
+    while (shifts < 2 && is(shifts, "rra") &&
+           IsRegister(lines[next[shifts]].instruction.operands[0], reg)) {
+      ++shifts;
+    }
+    if (!is(shifts, "and")) return {};
+    const auto& ops = lines[next[shifts]].instruction.operands;
+    long one = 0;
+    if (ops.size() != 2 || ops[0].mode != Mode::Immediate || !IntegerValue(ops[0].expr, one) ||
+        one != 1 || !IsRegister(ops[1], reg)) {
+      return {};
+    }
+    Operand bit;
+    bit.mode = Mode::Immediate;
+    bit.expr = std::to_string(shifts);
+    instruction.mnemonic = "sbit";
+    instruction.operands = {bit, dst};
+    return std::vector<size_t>(next.begin(), next.begin() + static_cast<long>(shifts) + 1);
+  }
+  long one = 0;
+  if (src.mode == Mode::Immediate && IntegerValue(src.expr, one) && one == 1 && is(0, "bic")) {
+    const auto& ops = lines[next[0]].instruction.operands;
+    if (ops.size() == 2 && IsRegister(ops[0], 2) && IsRegister(ops[1], reg)) {
+      instruction.mnemonic = "notc";
+      instruction.operands = {dst};
+      return {next[0]};
+    }
+  }
+  return {};
+}
+
 }  // namespace
 
 std::vector<CodeNode> AnalyseFlow(const std::vector<SourceLine>& lines) {
@@ -56,7 +123,9 @@ std::vector<CodeNode> AnalyseFlow(const std::vector<SourceLine>& lines) {
   bool code = false;
   bool section_start = true;
 
+  std::set<size_t> consumed;  // lines a merged node stands for
   for (size_t i = 0; i < lines.size(); ++i) {
+    if (consumed.count(i) != 0) continue;
     const SourceLine& line = lines[i];
     if (line.kind == SourceLine::Directive) {
       const bool was = code;
@@ -86,6 +155,12 @@ std::vector<CodeNode> AnalyseFlow(const std::vector<SourceLine>& lines) {
     for (const Operand& operand : node.instruction.operands) {
       if (transfer == Transfer::Jump || transfer == Transfer::Branch) continue;
       for (const std::string& symbol : Symbols(operand.expr)) address_taken.insert(symbol);
+    }
+    // A status bit read as a number: see MergeStatusIdiom.
+    std::vector<size_t> idiom = MergeStatusIdiom(lines, i, node.instruction);
+    if (!idiom.empty()) {
+      node.merged.assign(idiom.begin(), idiom.end());
+      for (size_t merged_line : idiom) consumed.insert(merged_line);
     }
     // clrc followed at once by rrc is a logical shift right by one.
     if (node.instruction.mnemonic == "rrc" && pending.empty() && !nodes.empty() &&

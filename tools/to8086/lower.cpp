@@ -103,7 +103,13 @@ unsigned FlagsRead(const Instruction& ins) {
   for (const Operand& operand : ins.operands) {
     if (ReadsStatus(operand)) read |= kAllFlags;
   }
-  if (m == "addc" || m == "subc" || m == "rrc") read |= kC;
+  if (m == "addc" || m == "subc" || m == "rrc" || m == "notc") read |= kC;
+  if (m == "sbit") {
+    static const unsigned kBits[] = {kC, kZ, kN};
+    long bit = 0;
+    IntegerValue(ins.operands[0].expr, bit);
+    read |= kBits[bit];
+  }
   if (m == "jeq" || m == "jz" || m == "jne" || m == "jnz") read |= kZ;
   if (m == "jc" || m == "jhs" || m == "jnc" || m == "jlo") read |= kC;
   if (m == "jn") read |= kN;
@@ -115,7 +121,7 @@ unsigned FlagsWritten(const Instruction& ins) {
   const std::string& m = ins.mnemonic;
   if (m == "add" || m == "addc" || m == "sub" || m == "subc" || m == "cmp" || m == "and" ||
       m == "bit" || m == "xor" || m == "rra" || m == "rrc" || m == "srl" || m == "sxt" ||
-      m == "call") {
+      m == "sbit" || m == "call") {
     return kAllFlags;
   }
   if (m == "clrc" || m == "setc") return kC;
@@ -204,6 +210,9 @@ class Lowering {
   void TwoOperand(const Instruction& ins);
   void OneOperand(const Instruction& ins);
   void ConditionalJump(const Instruction& ins);
+  void StatusBit(const Instruction& ins);
+  // The jump that is taken when the MSP430 carry is clear.
+  std::string JumpIfNoCarry();
 
   MachineState state_;
   unsigned live_;
@@ -801,6 +810,58 @@ void Lowering::ConditionalJump(const Instruction& ins) {
   }
 }
 
+std::string Lowering::JumpIfNoCarry() {
+  switch (state_.carry) {
+    case Carry::InCf:
+      return "jnc";
+    case Carry::NotCf:
+      return "jc";
+    case Carry::NotZf:
+      return "jz";
+    case Carry::Unknown:
+      break;
+  }
+  Refuse("the C flag is not known here");
+}
+
+void Lowering::StatusBit(const Instruction& ins) {
+  const Loc destination = Destination(ins.operands.back());
+  if (destination.word == "%sp") Refuse("the stack pointer as a status bit");
+  if (ins.mnemonic == "notc") {
+    // rY := not C; BIC keeps the flags, and so do MOV and the jump.
+    Emit("movw", "$1", destination.word);
+    Emit(JumpIfNoCarry(), "1f");
+    Emit("movw", "$0", destination.word);
+    Emit("1:");
+  } else {
+    long bit = 0;
+    IntegerValue(ins.operands[0].expr, bit);
+    std::string skip;
+    if (bit == 0) {
+      skip = JumpIfNoCarry();
+    } else if (bit == 1) {
+      if (!state_.zero) Refuse("the Z flag is not known here");
+      skip = "jnz";
+    } else {
+      if (!state_.negative) Refuse("the N flag is not known here");
+      skip = "jns";
+    }
+    Emit("movw", "$0", destination.word);
+    Emit(skip, "1f");
+    Emit("movw", "$1", destination.word);
+    Emit("1:");
+    // AND #1 leaves Z = the bit was clear, C = it was set, N and V clear.
+    if (live_ != 0) {
+      Emit("testw", "$1", destination.word);
+      state_.carry = Carry::NotZf;
+      state_.zero = state_.negative = state_.overflow = true;
+    } else {
+      state_.ForgetFlags();
+    }
+  }
+  Forget(ins.operands.back().reg);
+}
+
 Lowered Lowering::Run(const Instruction& ins) {
   const std::string& m = ins.mnemonic;
   if (m == "ret") {
@@ -812,6 +873,8 @@ Lowered Lowering::Run(const Instruction& ins) {
     state_.carry = Carry::InCf;
   } else if (IsJump(m)) {
     ConditionalJump(ins);
+  } else if (m == "sbit" || m == "notc") {
+    StatusBit(ins);
   } else if (IsTwoOperand(m)) {
     TwoOperand(ins);
   } else {
