@@ -4,6 +4,8 @@
 #   tarnwick_dos_program(NAME
 #     SOURCES file...        C++ and 8086 assembly (.s)
 #     [CXX_FLAGS flag...]    more flags for the C++ sources
+#     [FAST_SOURCES file...] C++ sources among them compiled for speed (-Os);
+#                            the others are compiled for size (-Oz)
 #     [AS_FLAGS flag...]     more flags for the assembler
 #     [DEPENDS file...]      more files the assembly sources read
 #     [SIZE_REPORT]          print the size and its split at each link
@@ -27,14 +29,19 @@ find_program(TARNWICK_LD ld REQUIRED)
 find_program(TARNWICK_OBJCOPY objcopy REQUIRED)
 
 set(TARNWICK_DOS_CXX_FLAGS
-  --target=msp430 -std=c++17 -Os -ffreestanding -fno-exceptions -fno-rtti
+  --target=msp430 -std=c++17 -ffreestanding -fno-exceptions -fno-rtti
   -fno-threadsafe-statics -fno-asynchronous-unwind-tables -nostdinc++
   -isystem ${CMAKE_SOURCE_DIR}/machine/dos/include -I${CMAKE_SOURCE_DIR}
   -ffunction-sections -fdata-sections -Wall -Wextra -Werror)
 
 function(tarnwick_dos_program name)
   cmake_parse_arguments(PARSE_ARGV 1 arg "SIZE_REPORT;EXCLUDE_FROM_ALL" ""
-                        "SOURCES;CXX_FLAGS;AS_FLAGS;DEPENDS")
+                        "SOURCES;CXX_FLAGS;AS_FLAGS;DEPENDS;FAST_SOURCES")
+  set(fast)
+  foreach(source ${arg_FAST_SOURCES})
+    get_filename_component(source ${source} ABSOLUTE)
+    list(APPEND fast ${source})
+  endforeach()
   set(dir ${CMAKE_BINARY_DIR}/dos/${name})
   set(com ${CMAKE_BINARY_DIR}/${name}.COM)
   set(objects)
@@ -44,10 +51,14 @@ function(tarnwick_dos_program name)
     string(REPLACE "/" "_" stem ${relative})
     set(object ${dir}/${stem}.o)
     if(source MATCHES "\\.cpp$")
+      set(optimize -Oz)
+      if(source IN_LIST fast)
+        set(optimize -Os)
+      endif()
       add_custom_command(
         OUTPUT ${object}
         COMMAND ${CMAKE_COMMAND} -E make_directory ${dir}
-        COMMAND ${TARNWICK_CLANG} ${TARNWICK_DOS_CXX_FLAGS} ${arg_CXX_FLAGS}
+        COMMAND ${TARNWICK_CLANG} ${TARNWICK_DOS_CXX_FLAGS} ${optimize} ${arg_CXX_FLAGS}
                 -MD -MF ${object}.d -MT ${object} -S ${source} -o ${dir}/${stem}.msp430.s
         COMMAND $<TARGET_FILE:to8086> ${dir}/${stem}.msp430.s ${dir}/${stem}.8086.s
         COMMAND ${TARNWICK_AS} --32 ${arg_AS_FLAGS} ${dir}/${stem}.8086.s -o ${object}

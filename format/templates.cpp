@@ -47,26 +47,52 @@ Text FormatTemplate(const Text& templateText, const Text& arguments) {
   return result;
 }
 
-Text FormatMessage(const Text& key, const Text& arguments, bool withColumn) {
-  Text result = withColumn ? LabelText(key) : messages::MessageText(key);
+namespace {
+
+size_t KeyLength(const char* key) {
+  return static_cast<size_t>(machine::PastNul(key) - key - 1);
+}
+
+// LabelText of the length bytes at key; matchable is false for a key that
+// holds a NUL, for which no lookup finds anything.
+Text Label(const char* key, size_t length, bool matchable) {
+  if (ColumnWidth == -1) {
+    ColumnWidth = ParseColumnWidth(messages::MessageText("LONG.COLUMN.WIDTH"));
+    LongSeparator.length = 0;
+    AppendMessage(LongSeparator, "SEPARATOR.LONG");
+  }
+  constexpr char kNoteSuffix[] = ".LONG";
+  Text note = EmptyText();
+  if (matchable) AppendMessage(note, key, length, kNoteSuffix, sizeof kNoteSuffix - 1);
+  if (note.length != 0) Append(note, LongSeparator);
+  // The low 8 bits of the width count, read as 0..255.
+  PadTo(note, ' ', static_cast<uint8_t>(ColumnWidth));
+  if (matchable) AppendMessage(note, key, length);
+  return note;
+}
+
+Text Message(const char* key, size_t length, bool matchable) {
+  Text text = EmptyText();
+  if (matchable) AppendMessage(text, key, length);
+  return text;
+}
+
+Text Format(const char* key, size_t length, bool matchable, const Text& arguments,
+            bool withColumn) {
+  Text result = withColumn ? Label(key, length, matchable) : Message(key, length, matchable);
   Substitute(result, arguments);
   return result;
 }
 
-namespace {
-
-// A key given as a NUL-terminated string, as a Text.
-const Text& KeyText(const char* key) {
-  static Text name;
-  name.length = 0;
-  AppendString(name, key);
-  return name;
-}
-
 }  // namespace
 
+Text FormatMessage(const Text& key, const Text& arguments, bool withColumn) {
+  return Format(key.chars, key.length, !messages::HoldsNul(key.chars, key.length), arguments,
+                withColumn);
+}
+
 Text FormatMessage(const char* key, const Text& arguments, bool withColumn) {
-  return FormatMessage(KeyText(key), arguments, withColumn);
+  return Format(key, KeyLength(key), true, arguments, withColumn);
 }
 
 int16_t ParseColumnWidth(const Text& setting) {
@@ -87,22 +113,11 @@ int16_t ParseColumnWidth(const Text& setting) {
 }
 
 Text LabelText(const Text& key) {
-  if (ColumnWidth == -1) {
-    ColumnWidth = ParseColumnWidth(messages::MessageText("LONG.COLUMN.WIDTH"));
-    LongSeparator.length = 0;
-    AppendMessage(LongSeparator, "SEPARATOR.LONG");
-  }
-  Text note = EmptyText();
-  AppendMessage(note, key, ".LONG");
-  if (note.length != 0) Append(note, LongSeparator);
-  // The low 8 bits of the width count, read as 0..255.
-  PadTo(note, ' ', static_cast<uint8_t>(ColumnWidth));
-  AppendMessage(note, key);
-  return note;
+  return Label(key.chars, key.length, !messages::HoldsNul(key.chars, key.length));
 }
 
 Text LabelText(const char* key) {
-  return LabelText(KeyText(key));
+  return Label(key, KeyLength(key), true);
 }
 
 }  // namespace format

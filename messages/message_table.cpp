@@ -12,19 +12,20 @@ void StartLookup() {
   ActiveTable = nullptr;
 }
 
-const char* FindMessage(const char* key, size_t keyLength, size_t& length) {
+namespace {
+
+// FindMessage for a key known to hold no NUL (one cut from a NUL-terminated
+// string): the walk itself.
+const char* FindValue(const char* key, size_t keyLength, size_t& length) {
   length = 0;
-  // A NAME ends at its first "=" and never holds a NUL, so a key with either
-  // never matches.
-  if (keyLength == 0 || ActiveTable == nullptr || machine::FindByte(key, '=', keyLength) ||
-      machine::FindByte(key, '\0', keyLength)) {
-    return nullptr;
-  }
+  if (keyLength == 0 || ActiveTable == nullptr) return nullptr;
   // The entries that begin with the key, in order; the first with its "="
-  // right after the key is the one.
+  // right after the key is the one, unless the key holds an "=" itself:
+  // the NAME then ends inside the key, in this entry and in any other.
   for (const char* entry = machine::NextStringWith(ActiveTable, key, keyLength); *entry != '\0';
        entry = machine::NextStringWith(machine::PastNul(entry), key, keyLength)) {
     if (entry[keyLength] == '=') {
+      if (machine::FindByte(key, '=', keyLength) != nullptr) return nullptr;
       const char* value = entry + keyLength + 1;
       length = static_cast<size_t>(machine::PastNul(value) - value - 1);
       return value;
@@ -33,18 +34,47 @@ const char* FindMessage(const char* key, size_t keyLength, size_t& length) {
   return nullptr;
 }
 
+size_t KeyLength(const char* key) {
+  return static_cast<size_t>(machine::PastNul(key) - key - 1);
+}
+
+}  // namespace
+
+bool HoldsNul(const char* key, size_t length) {
+  return machine::FindByte(key, '\0', length) != nullptr;
+}
+
+const char* FindMessage(const char* key, size_t keyLength, size_t& length) {
+  // A NAME never holds a NUL, which ends its entry: a key with one never
+  // matches (and is kept out of the walk).
+  if (HoldsNul(key, keyLength)) {
+    length = 0;
+    return nullptr;
+  }
+  return FindValue(key, keyLength, length);
+}
+
 void AppendMessage(Text& text, const char* key, size_t keyLength) {
   size_t length;
-  const char* value = FindMessage(key, keyLength, length);
+  const char* value = FindValue(key, keyLength, length);
   if (value != nullptr) format::AppendChars(text, value, length);
 }
 
 void AppendMessage(Text& text, const Text& key) {
-  AppendMessage(text, key.chars, key.length);
+  if (!HoldsNul(key.chars, key.length)) AppendMessage(text, key.chars, key.length);
 }
 
 void AppendMessage(Text& text, const char* key) {
-  AppendMessage(text, key, static_cast<size_t>(machine::PastNul(key) - key - 1));
+  AppendMessage(text, key, KeyLength(key));
+}
+
+void AppendMessage(Text& text, const char* base, size_t baseLength, const char* suffix,
+                   size_t suffixLength) {
+  static Text key;
+  key.length = 0;
+  format::AppendChars(key, base, baseLength);
+  format::AppendChars(key, suffix, suffixLength);
+  AppendMessage(text, key.chars, key.length);
 }
 
 void AppendMessage(Text& text, const Text& base, const char* suffix) {

@@ -26,10 +26,18 @@ format::Text MessageText(const char* key);
 const char* FindMessage(const char* key, size_t keyLength, size_t& length);
 
 // Appends MessageText(key) to text, straight from the table.
-void AppendMessage(format::Text& text, const char* key, size_t keyLength);
 void AppendMessage(format::Text& text, const format::Text& key);
-void AppendMessage(format::Text& text, const char* key);
+void AppendMessage(format::Text& text, const char* key);  // NUL-terminated
 // The same for the key base followed by suffix (cut at 255 characters).
 void AppendMessage(format::Text& text, const format::Text& base, const char* suffix);
+
+// The same for keys given as bytes that hold no NUL (cut from NUL-terminated
+// strings, or checked), which lets the lookup skip looking for one.
+void AppendMessage(format::Text& text, const char* key, size_t keyLength);
+void AppendMessage(format::Text& text, const char* base, size_t baseLength, const char* suffix,
+                   size_t suffixLength);
+
+// Whether the length bytes at key hold a NUL, so that no NAME can match.
+bool HoldsNul(const char* key, size_t length);
 
 }  // namespace messages

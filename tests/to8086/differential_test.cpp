@@ -31,8 +31,10 @@ std::vector<std::string> Lines(const std::string& text) {
   return lines;
 }
 
-TEST(Differential, TranslatedCodeComputesWhatTheHostComputes) {
-  const ComRun run = RunCom(ReadFile(XLATCASE_COM));
+class Differential : public testing::TestWithParam<const char*> {};
+
+TEST_P(Differential, TranslatedCodeComputesWhatTheHostComputes) {
+  const ComRun run = RunCom(ReadFile(GetParam()));
   ASSERT_EQ(run.fault, "");
   EXPECT_EQ(run.status, 0);
   const std::vector<std::string> host = Lines(HostOutput()), dos = Lines(run.output);
@@ -47,6 +49,9 @@ TEST(Differential, TranslatedCodeComputesWhatTheHostComputes) {
   }
   EXPECT_EQ(dos.size(), host.size());
 }
+
+// XLATCASE.COM compiled for speed (-Os), XLATCASZ.COM for size (-Oz).
+INSTANTIATE_TEST_SUITE_P(Builds, Differential, testing::Values(XLATCASE_COM, XLATCASZ_COM));
 
 // An operand form as the translator tells them apart.
 std::string Form(const to8086::Operand& operand, to8086::Width width) {
@@ -81,7 +86,7 @@ std::string Form(const to8086::Operand& operand, to8086::Width width) {
   return "";
 }
 
-TEST(Differential, CoversEveryOperandForm) {
+TEST(DifferentialCoverage, CoversEveryOperandForm) {
   std::ifstream in(XLATCASE_MSP430_DIR "/tests_to8086_cases.cpp.msp430.s");
   ASSERT_TRUE(in.good());
   std::stringstream text;

@@ -65,6 +65,8 @@ void RealAppendChars(format::Text&, const char*)
     TARNWICK_NAME(__real__ZN8messages13AppendMessageERN6format4TextEPKc);
 void RealAppendSuffix(format::Text&, const format::Text&, const char*)
     TARNWICK_NAME(__real__ZN8messages13AppendMessageERN6format4TextERKS1_PKc);
+void RealAppendCountSuffix(format::Text&, const char*, size_t, const char*, size_t)
+    TARNWICK_NAME(__real__ZN8messages13AppendMessageERN6format4TextEPKcmS4_m);
 const char* RealNextStringWith(const char*, const char*, size_t)
     TARNWICK_NAME(__real__ZN7machine14NextStringWithEPKcS1_m);
 
@@ -82,6 +84,9 @@ void WrapAppendChars(format::Text& text, const char* key)
     TARNWICK_NAME(__wrap__ZN8messages13AppendMessageERN6format4TextEPKc);
 void WrapAppendSuffix(format::Text& text, const format::Text& base, const char* suffix)
     TARNWICK_NAME(__wrap__ZN8messages13AppendMessageERN6format4TextERKS1_PKc);
+void WrapAppendCountSuffix(format::Text& text, const char* base, size_t baseLength,
+                           const char* suffix, size_t suffixLength)
+    TARNWICK_NAME(__wrap__ZN8messages13AppendMessageERN6format4TextEPKcmS4_m);
 const char* WrapNextStringWith(const char* list, const char* prefix, size_t count)
     TARNWICK_NAME(__wrap__ZN7machine14NextStringWithEPKcS1_m);
 
@@ -116,6 +121,14 @@ void WrapAppendSuffix(format::Text& text, const format::Text& base, const char* 
   if (key.size() > format::kTextCapacity) key.resize(format::kTextCapacity);
   Note(key.data(), key.size());
   RealAppendSuffix(text, base, suffix);
+}
+void WrapAppendCountSuffix(format::Text& text, const char* base, size_t baseLength,
+                           const char* suffix, size_t suffixLength) {
+  std::string key(base, baseLength);
+  key.append(suffix, suffixLength);
+  if (key.size() > format::kTextCapacity) key.resize(format::kTextCapacity);
+  Note(key.data(), key.size());
+  RealAppendCountSuffix(text, base, baseLength, suffix, suffixLength);
 }
 const char* WrapNextStringWith(const char* list, const char* prefix, size_t count) {
   if (list == messages::ActiveTable) ++walks_from_start;
