@@ -752,9 +752,7 @@ void Lowering::OneOperand(const Instruction& ins) {
       Emit("movw", "%ax", destination.word);
     }
   } else if (m == "sxt") {
-    if (destination.kind == Loc::Reg && !mapped_without_byte) {
-      Emit("movb", destination.byte, "%al");
-    } else if (mapped_without_byte) {
+    if (mapped_without_byte) {
       Emit("movw", destination.word, "%ax");
     } else {
       Emit("movb", destination.byte, "%al");

@@ -6,9 +6,7 @@
 namespace to8086 {
 
 TranslateError::TranslateError(int line, const std::string& text, const std::string& reason)
-    : std::runtime_error("line " + std::to_string(line) + ": cannot translate \"" + text +
-                         "\": " + reason),
-      line(line) {}
+    : std::runtime_error("cannot translate \"" + text + "\": " + reason), line(line) {}
 
 namespace {
 

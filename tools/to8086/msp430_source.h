@@ -9,7 +9,8 @@
 
 namespace to8086 {
 
-// A line that cannot be translated, with the reason.
+// A line that cannot be translated: its number, and the line and the reason
+// as the message.
 struct TranslateError : std::runtime_error {
   TranslateError(int line, const std::string& text, const std::string& reason);
   int line;
