@@ -4,6 +4,7 @@
 
 #include <cstdio>
 #include <cstdlib>
+#include <filesystem>
 #include <fstream>
 #include <sstream>
 #include <stdexcept>
@@ -93,8 +94,9 @@ std::string TranslateSnippet(const std::string& code) {
 }
 
 std::vector<SnippetResult> RunSnippets(const std::vector<Snippet>& snippets) {
-  char dir_template[] = "/tmp/to8086-snippets.XXXXXX";
-  const char* made = mkdtemp(dir_template);
+  const char* tmp = std::getenv("TMPDIR");
+  std::string dir_template = std::string(tmp != nullptr ? tmp : "/tmp") + "/to8086-snippets.XXXXXX";
+  const char* made = mkdtemp(dir_template.data());
   if (made == nullptr) throw std::runtime_error("no temporary folder");
   const std::string dir = made;
   const std::string runtime = std::string(TARNWICK_SOURCE_DIR) + "/machine/dos/";
@@ -115,7 +117,7 @@ std::vector<SnippetResult> RunSnippets(const std::vector<Snippet>& snippets) {
   Command("objcopy -O binary " + dir + "/snippets.elf " + dir + "/snippets.bin", dir);
   const auto symbols = Symbols(Command("nm " + dir + "/snippets.elf", dir));
   const std::vector<uint8_t> image = ReadFile(dir + "/snippets.bin");
-  Command("rm -rf " + dir, "/tmp");
+  std::filesystem::remove_all(dir);
 
   std::vector<SnippetResult> results;
   for (size_t i = 0; i < snippets.size(); ++i) {
