@@ -11,25 +11,27 @@ using messages::MessageText;
 
 namespace {
 
+constexpr char kBiosErrors[] = "BIOS.ERROR.";
+constexpr char kDosErrors[] = "DOS.ERROR.";
+
 // The shared shape of the BIOS and DOS error texts: "family.MSG" filled with
 // the number and the explanation of "family.number", or of "family.?".
-// family comes with its final ".".
-Text ErrorText(const char* family, uint16_t code) {
+// family (stem bytes) comes with its final "."; its keys hold no NUL.
+Text ErrorText(const char* family, uint8_t stem, uint16_t code) {
   static Text key;
   static Text arguments;
   key.length = 0;
-  AppendString(key, family);
-  const uint8_t stem = key.length;
+  AppendChars(key, family, stem);
   arguments.length = 0;
   AppendDecimal(arguments, code);
   Append(key, arguments);
   AppendChar(arguments, ListSeparator);
   const uint8_t before = arguments.length;
-  AppendMessage(arguments, key);
+  AppendMessage(arguments, key.chars, key.length);
+  if (arguments.length == before) AppendMessage(arguments, family, stem, "?", 1);
   key.length = stem;
-  if (arguments.length == before) AppendMessage(arguments, key, "?");
-  AppendString(key, "MSG");
-  return FormatMessage(key, arguments, false);
+  AppendChars(key, "MSG", 3);
+  return FormatMessage(key.chars, key.length, arguments, false);
 }
 
 // The names of the bits set in value, joined; the ".FLAG.NONE" text when
@@ -85,11 +87,11 @@ Text BoolOrDosError(bool value, uint16_t error) {
 }
 
 Text BiosErrorText(uint16_t code) {
-  return ErrorText("BIOS.ERROR.", code);
+  return ErrorText(kBiosErrors, sizeof kBiosErrors - 1, code);
 }
 
 Text DosErrorText(uint16_t code) {
-  return ErrorText("DOS.ERROR.", code);
+  return ErrorText(kDosErrors, sizeof kDosErrors - 1, code);
 }
 
 Text FlagsText(const Text& prefix, uint16_t value, uint16_t error) {

@@ -95,6 +95,10 @@ Text FormatMessage(const char* key, const Text& arguments, bool withColumn) {
   return Format(key, KeyLength(key), true, arguments, withColumn);
 }
 
+Text FormatMessage(const char* key, size_t keyLength, const Text& arguments, bool withColumn) {
+  return Format(key, keyLength, true, arguments, withColumn);
+}
+
 int16_t ParseColumnWidth(const Text& setting) {
   // An optional sign, then at least one digit and nothing else.
   uint8_t at = 0;

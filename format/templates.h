@@ -3,6 +3,7 @@
 // the interface behind the line, padded to a fixed width, then the message.
 #pragma once
 
+#include <cstddef>
 #include <cstdint>
 
 #include "format/text.h"
@@ -30,6 +31,8 @@ Text FormatTemplate(const Text& templateText, const Text& arguments);
 // with arguments substituted.
 Text FormatMessage(const Text& key, const Text& arguments, bool withColumn);
 Text FormatMessage(const char* key, const Text& arguments, bool withColumn);
+// The same for a key of keyLength bytes that hold no NUL.
+Text FormatMessage(const char* key, size_t keyLength, const Text& arguments, bool withColumn);
 
 // The technical column for key followed by the message of key.
 Text LabelText(const Text& key);
