@@ -58,7 +58,7 @@ def report_lines(report):
 def run(cputype, *arguments):
     """Runs the runner; returns (status, standard output)."""
     command = [str(RUNNER), "--cputype", cputype, *map(str, arguments)]
-    done = subprocess.run(command, capture_output=True, timeout=600)
+    done = subprocess.run(command, capture_output=True, timeout=290)
     sys.stderr.buffer.write(done.stderr)
     if done.returncode == 125:
         raise CaseFailed("the runner failed (status 125), see above")

@@ -28,6 +28,9 @@ function launchSession(job) {
       outcome = outcome || { type: 'timeout' };
       child.kill('SIGKILL');
     }, job.timeoutSeconds * 1000);
+    child.on('error', (error) => {
+      outcome = outcome || { type: 'failure', message: `cannot start a session: ${error.message}` };
+    });
     child.on('message', (message) => {
       outcome = outcome || message;
     });

@@ -108,16 +108,19 @@ async function runSession(job) {
     });
     return;
   }
-  const statusText = Buffer.from(await ci.fsReadFile(FILES.status)).toString('latin1');
-  const status = Number(statusText.replace(/[^0-9]/g, ''));
+  const statusText = Buffer.from(await ci.fsReadFile(FILES.status)).toString('latin1').trim();
+  if (!/^[0-9]{1,3}$/.test(statusText)) {
+    answer({ type: 'failure', message: `no errorlevel from ${job.programName}: ${JSON.stringify(statusText)}` });
+    return;
+  }
   let output = Buffer.alloc(0);
   try {
     output = Buffer.from(await ci.fsReadFile(FILES.output));
   } catch (error) {
     // No output file: the program wrote nothing there, or never ran.
   }
-  answer({ type: 'result', status, output: output.toString('base64') });
-  await ci.exit();
+  // The process ends once the answer is sent; the emulator goes with it.
+  answer({ type: 'result', status: Number(statusText), output: output.toString('base64') });
 }
 
 process.once('message', (job) => {

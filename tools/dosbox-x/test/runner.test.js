@@ -58,14 +58,15 @@ const CPU_PROBE = [
   ...exitWith(86), //        is8086:
 ];
 
-function runRunner(args) {
+// stdout: where the runner's standard output goes, a pipe unless given.
+function runRunner(args, stdout = 'pipe') {
   return new Promise((resolve) => {
-    const child = spawn(RUNNER, args, { stdio: ['ignore', 'pipe', 'pipe'] });
-    const stdout = [];
+    const child = spawn(RUNNER, args, { stdio: ['ignore', stdout, 'pipe'] });
+    const output = [];
     let stderr = '';
-    child.stdout.on('data', (chunk) => stdout.push(chunk));
+    if (child.stdout) child.stdout.on('data', (chunk) => output.push(chunk));
     child.stderr.on('data', (chunk) => (stderr += chunk));
-    child.on('close', (status) => resolve({ status, stdout: Buffer.concat(stdout), stderr }));
+    child.on('close', (status) => resolve({ status, stdout: Buffer.concat(output), stderr }));
   });
 }
 
@@ -101,6 +102,15 @@ test('emulator runs', { concurrency: true }, async (t) => {
     const lines = ownLines(result.stderr);
     assert.strictEqual(lines.length, 1, result.stderr);
     assert.match(lines[0], /^run-dosbox-x: ctrl-c was not pressed: the program wrote only 0 lines/);
+  }));
+  runs.push(t.test("output it cannot hand on is the runner's failure, not the program's", async () => {
+    const full = fs.openSync('/dev/full', 'w');
+    const result = await runRunner([program('ALLBYTE2.COM', ALL_BYTES)], full);
+    fs.closeSync(full);
+    assert.strictEqual(result.status, 125);
+    const lines = ownLines(result.stderr);
+    assert.strictEqual(lines.length, 1, result.stderr);
+    assert.match(lines[0], /^run-dosbox-x: cannot write the program's output: ENOSPC/);
   }));
   await Promise.all(runs);
 });
