@@ -31,6 +31,8 @@ function dosboxConf(job) {
     '[dosbox]',
     'machine=svga_s3',
     'memsize=16',
+    'fastbioslogo=true',
+    'startbanner=false',
     '[cpu]',
     // Only the normal core runs every processor type down to the 8086.
     'core=normal',

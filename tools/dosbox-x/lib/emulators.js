@@ -1,11 +1,18 @@
 'use strict';
 // The emulators package (DOSBox-X built for WebAssembly), installed beside
-// this runner by install-node-deps.
+// this runner by install-node-deps, and how a session starts it.
 const fs = require('fs');
 const path = require('path');
 
 const PACKAGE_DIR = path.join(__dirname, '..', 'node_modules', 'emulators');
 const DIST_DIR = path.join(PACKAGE_DIR, 'dist');
+
+// In Node the emulator runs on the main thread. It gives control back to
+// the event loop when it sleeps of its own accord (idle, or ahead of a fixed
+// cycle count), and also from its busy CPU loop once this long has passed
+// since it last woke up: the package's syncSleep compares the time with its
+// module's last_wakeup.
+const PACKAGE_YIELD_MS = 24;
 
 function emulatorsInstalled() {
   return fs.existsSync(path.join(DIST_DIR, 'emulators.js'));
@@ -17,6 +24,37 @@ function loadEmulators() {
   const emulators = globalThis.emulators;
   emulators.pathPrefix = DIST_DIR + path.sep;
   return emulators;
+}
+
+// Sets how often the busy emulator gives control back: every busyYieldMs,
+// or with null only when it sleeps of its own accord. Those returns from
+// the busy loop are what makes a session trap (in DOSBox-X's
+// DOS_CloseFile, as a program ends and its redirected standard output is
+// closed): with the package's 24 ms about one run in eight on an idle host,
+// and nearly half of them when the host cannot keep up (two busy cores).
+// Without them the traps all but vanish (see the README for the figures).
+// Nothing of the runner's needs the event loop while the emulator is busy:
+// the key is sent from the echo of the program's output, and the time limit
+// is kept by the parent process.
+function yieldWhenBusy(module, busyYieldMs) {
+  let lastWakeup = Date.now();
+  Object.defineProperty(module, 'last_wakeup', {
+    get: () => (busyYieldMs === null ? Date.now() : lastWakeup + busyYieldMs - PACKAGE_YIELD_MS),
+    set: (value) => {
+      lastWakeup = value;
+    },
+  });
+}
+
+// Starts DOSBox-X on the given files; resolves to its command interface.
+async function startDosboxX(emulators, entries, busyYieldMs) {
+  const wasm = await (await emulators.wasmModules()).dosboxx();
+  const instantiate = wasm.instantiate.bind(wasm);
+  wasm.instantiate = (module) => {
+    yieldWhenBusy(module, busyYieldMs);
+    return instantiate(module);
+  };
+  return emulators.dosboxXNode(entries);
 }
 
 // A trap's stack with the emulator's function names in place of the
@@ -36,4 +74,4 @@ function namedStack(stack) {
     .join('\n');
 }
 
-module.exports = { loadEmulators, emulatorsInstalled, namedStack };
+module.exports = { loadEmulators, startDosboxX, emulatorsInstalled, namedStack, PACKAGE_YIELD_MS };

@@ -44,7 +44,8 @@ function parseOptions(argv) {
     breakOn: false,
     key: null,
     keyAfterLines: 8,
-    attempts: 4,
+    attempts: 5,
+    busyYieldMs: null,
     verbose: false,
     program: null,
     args: [],
@@ -99,6 +100,9 @@ function parseOptions(argv) {
         break;
       case '--attempts':
         job.attempts = positiveInteger(withValue(i++, option), option);
+        break;
+      case '--busy-yield-ms':
+        job.busyYieldMs = positiveInteger(withValue(i++, option), option);
         break;
       case '--verbose':
         job.verbose = true;

@@ -10,9 +10,8 @@
 const fs = require('fs');
 const path = require('path');
 const { dosboxConf, runBatch, markers, FILES } = require('./dos-setup');
-const { loadEmulators } = require('./emulators');
 const { pressKey } = require('./keys');
-const { namedStack } = require('./emulators');
+const { loadEmulators, startDosboxX, namedStack } = require('./emulators');
 
 let answered = false;
 function answer(message) {
@@ -32,8 +31,9 @@ function onEmulatorError(error) {
 process.on('uncaughtException', onEmulatorError);
 process.on('unhandledRejection', onEmulatorError);
 
+const startedAt = Date.now();
 function verboseLog(job, text) {
-  if (job.verbose) process.stderr.write(`[dosbox-x] ${text}\n`);
+  if (job.verbose) process.stderr.write(`[dosbox-x ${Date.now() - startedAt} ms] ${text}\n`);
 }
 
 // Each file is copied into an ArrayBuffer of its own: the emulator sends
@@ -61,7 +61,9 @@ async function runSession(job) {
   if (job.cdrom) entries.push(fileEntry(FILES.cdrom, fs.readFileSync(job.cdrom)));
   if (job.hdd) entries.push(fileEntry(FILES.hdd, fs.readFileSync(job.hdd)));
 
-  const ci = await emulators.dosboxXNode(entries);
+  verboseLog(job, 'starting DOSBox-X');
+  const ci = await startDosboxX(emulators, entries, job.busyYieldMs);
+  verboseLog(job, 'DOSBox-X started');
   const events = ci.events();
   events.onMessage((kind, ...parts) => verboseLog(job, `${kind}: ${parts.join(' ')}`));
 

@@ -7,23 +7,24 @@ test('options reach the job, and the program with its arguments ends the options
   const job = parseOptions([
     '--floppy', 'a.img', '--cdrom', 'cd.iso', '--hdd', 'hd.img', '--output-on-floppy',
     '--timeout', '30', '--cputype', '8086', '--cycles', '300', '--break-on',
-    '--key', 'ctrl-break', '--key-after-lines', '12', '--attempts', '2', '--verbose',
+    '--key', 'ctrl-break', '--key-after-lines', '12', '--attempts', '2', '--busy-yield-ms', '24',
+    '--verbose',
     'prog.com', '--not-an-option', 'two words',
   ]);
   assert.deepStrictEqual(job, {
     floppy: 'a.img', cdrom: 'cd.iso', hdd: 'hd.img', outputOnFloppy: true, console: false,
     timeoutSeconds: 30, cputype: '8086', cycles: 300, breakOn: true, key: 'ctrl-break',
-    keyAfterLines: 12, attempts: 2, verbose: true, program: 'prog.com',
+    keyAfterLines: 12, attempts: 2, busyYieldMs: 24, verbose: true, program: 'prog.com',
     args: ['--not-an-option', 'two words'],
   });
 });
 
-test('defaults: a 386 at full speed, no key, four attempts', () => {
+test('defaults: a 386 at full speed, no key, five attempts', () => {
   const job = parseOptions(['P.COM']);
   assert.strictEqual(job.cputype, '386');
   assert.strictEqual(job.cycles, 'max');
   assert.strictEqual(job.key, null);
-  assert.strictEqual(job.attempts, 4);
+  assert.strictEqual(job.attempts, 5);
   assert.deepStrictEqual(parseOptions(['--cycles', 'max', '--', '--P.COM']).program, '--P.COM');
 });
 
@@ -44,6 +45,7 @@ test('bad command lines are refused with a one-line reason', () => {
     [['--cycles', '0', 'P.COM'], /--cycles must be a positive/],
     [['--timeout', '-5', 'P.COM'], /--timeout must be a positive/],
     [['--attempts', '1.5', 'P.COM'], /--attempts must be a positive/],
+    [['--busy-yield-ms', 'often', 'P.COM'], /--busy-yield-ms must be a positive/],
     [['--key', 'ctrl-alt-del', 'P.COM'], /--key must be one of ctrl-c, ctrl-break/],
     [['--output-on-floppy', 'P.COM'], /--output-on-floppy needs --floppy/],
     [['--floppy', 'a.img', '--output-on-floppy', '--console', 'P.COM'], /cannot be used together/],
