@@ -26,35 +26,42 @@ function loadEmulators() {
   return emulators;
 }
 
-// Sets how often the busy emulator gives control back: every busyYieldMs,
-// or with null only when it sleeps of its own accord. Those returns from
-// the busy loop are what makes a session trap (in DOSBox-X's
-// DOS_CloseFile, as a program ends and its redirected standard output is
-// closed): with the package's 24 ms about one run in eight on an idle host,
-// and nearly half of them when the host cannot keep up (two busy cores).
-// Without them the traps all but vanish (see the README for the figures).
-// Nothing of the runner's needs the event loop while the emulator is busy:
-// the key is sent from the echo of the program's output, and the time limit
-// is kept by the parent process.
-function yieldWhenBusy(module, busyYieldMs) {
+// How often the busy emulator gives control back, changeable while it
+// runs: every busyYieldMs, or with null only when it sleeps of its own
+// accord. Those returns from the busy loop while a DOS program runs are
+// what makes a session trap (in DOSBox-X's DOS_CloseFile, as a program
+// ends and its redirected standard output is closed): with the package's
+// 24 ms about one run in four on an idle host, more when the host cannot
+// keep up (see the README for the figures); without them the traps all but
+// vanish. Start-up, on the other hand, waits for the event loop to deliver
+// the files, and takes half a second longer without them.
+function yieldControl(module) {
+  const control = { busyYieldMs: PACKAGE_YIELD_MS };
   let lastWakeup = Date.now();
   Object.defineProperty(module, 'last_wakeup', {
-    get: () => (busyYieldMs === null ? Date.now() : lastWakeup + busyYieldMs - PACKAGE_YIELD_MS),
+    get: () =>
+      control.busyYieldMs === null
+        ? Date.now()
+        : lastWakeup + control.busyYieldMs - PACKAGE_YIELD_MS,
     set: (value) => {
       lastWakeup = value;
     },
   });
+  return control;
 }
 
-// Starts DOSBox-X on the given files; resolves to its command interface.
-async function startDosboxX(emulators, entries, busyYieldMs) {
+// Starts DOSBox-X on the given files; resolves to its command interface
+// and the yield control above.
+async function startDosboxX(emulators, entries) {
   const wasm = await (await emulators.wasmModules()).dosboxx();
   const instantiate = wasm.instantiate.bind(wasm);
+  let control;
   wasm.instantiate = (module) => {
-    yieldWhenBusy(module, busyYieldMs);
+    control = yieldControl(module);
     return instantiate(module);
   };
-  return emulators.dosboxXNode(entries);
+  const ci = await emulators.dosboxXNode(entries);
+  return { ci, control };
 }
 
 // A trap's stack with the emulator's function names in place of the

@@ -62,7 +62,7 @@ async function runSession(job) {
   if (job.hdd) entries.push(fileEntry(FILES.hdd, fs.readFileSync(job.hdd)));
 
   verboseLog(job, 'starting DOSBox-X');
-  const ci = await startDosboxX(emulators, entries, job.busyYieldMs);
+  const { ci, control } = await startDosboxX(emulators, entries);
   verboseLog(job, 'DOSBox-X started');
   const events = ci.events();
   events.onMessage((kind, ...parts) => verboseLog(job, `${kind}: ${parts.join(' ')}`));
@@ -83,6 +83,7 @@ async function runSession(job) {
     if (text.includes(mark.start)) {
       programLines = 0;
       programRunning = true;
+      control.busyYieldMs = job.busyYieldMs;
       return;
     }
     if (text.includes(mark.stop)) {
