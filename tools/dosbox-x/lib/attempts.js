@@ -54,7 +54,8 @@ async function runAttempts(job, launch = launchSession, notice = () => {}) {
     if (outcome.type !== 'crash') return outcome;
     if (attempt < job.attempts) notice(outcome, attempt + 1);
   }
-  return { type: 'failure', message: `the emulator crashed ${job.attempts} times: ${outcome.message}` };
+  const message = `the emulator crashed ${job.attempts} times: ${outcome.message}`;
+  return { type: 'failure', message };
 }
 
 module.exports = { runAttempts, launchSession };

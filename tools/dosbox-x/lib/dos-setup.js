@@ -63,13 +63,16 @@ function runBatch(job, programName, token, hddBytes) {
   if (job.hdd) {
     const cylinders = Math.floor(hddBytes / HDD_CYLINDER_BYTES);
     lines.push(
-      `IMGMOUNT 2 ${FILES.hdd} -size ${HDD_SECTOR_BYTES},${HDD_SECTORS},${HDD_HEADS},${cylinders} -fs none`,
+      `IMGMOUNT 2 ${FILES.hdd} -size ${HDD_SECTOR_BYTES},${HDD_SECTORS},${HDD_HEADS},${cylinders}` +
+        ' -fs none',
     );
   }
   lines.push('C:');
   if (job.breakOn) lines.push('BREAK ON');
   const command = [programName, ...job.args.map(quoteArgument)].join(' ');
   if (job.console) {
+    // MODE clears the screen as CLS would; CLS's escape sequence sometimes
+    // traps inside this build's console device.
     lines.push('MODE CO80', `ECHO ${mark.start} > NUL`, command);
   } else {
     const target = job.outputOnFloppy ? `A:\\${FILES.output}` : `C:\\${FILES.output}`;

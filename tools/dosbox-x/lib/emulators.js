@@ -28,13 +28,13 @@ function loadEmulators() {
 
 // How often the busy emulator gives control back, changeable while it
 // runs: every busyYieldMs, or with null only when it sleeps of its own
-// accord. Those returns from the busy loop while a DOS program runs are
-// what makes a session trap (in DOSBox-X's DOS_CloseFile, as a program
-// ends and its redirected standard output is closed): with the package's
-// 24 ms about one run in four on an idle host, more when the host cannot
-// keep up (see the README for the figures); without them the traps all but
-// vanish. Start-up, on the other hand, waits for the event loop to deliver
-// the files, and takes half a second longer without them.
+// accord. Those returns from the busy loop are what makes a session trap
+// (in DOSBox-X's DOS_CloseFile as a program ends and its redirected
+// standard output is closed, or in its console device): with the package's
+// 24 ms in one run of six to two runs of three, depending on the batch and
+// the host's load (see the README for the figures); without them the traps
+// all but vanish. Start-up, on the other hand, waits for the event loop to
+// deliver the files, and takes half a second longer without them.
 function yieldControl(module) {
   const control = { busyYieldMs: PACKAGE_YIELD_MS };
   let lastWakeup = Date.now();
@@ -73,7 +73,9 @@ function namedStack(stack) {
   } catch (error) {
     return stack;
   }
-  const byNumber = new Map(names.map((line) => [line.split(':')[0], line.slice(line.indexOf(':') + 1)]));
+  const byNumber = new Map(
+    names.map((line) => [line.split(':')[0], line.slice(line.indexOf(':') + 1)]),
+  );
   return stack
     .split('\n')
     .filter((line) => !line.startsWith('var '))

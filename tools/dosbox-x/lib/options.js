@@ -116,7 +116,8 @@ function parseOptions(argv) {
   job.args = argv.slice(i + 1);
   for (const arg of job.args) {
     if (BATCH_SPECIAL.test(arg)) {
-      throw new Error(`argument ${JSON.stringify(arg)} holds a character DOS's batch line would not pass on`);
+      const reason = "holds a character DOS's batch line would not pass on";
+      throw new Error(`argument ${JSON.stringify(arg)} ${reason}`);
     }
   }
   if (job.outputOnFloppy && !job.floppy) throw new Error('--output-on-floppy needs --floppy');

@@ -25,7 +25,9 @@ let verbose = false;
 // A trap inside the emulator surfaces here, outside any promise of ours.
 function onEmulatorError(error) {
   const message = String((error && error.message) || error).split('\n')[0];
-  if (verbose && error && error.stack) process.stderr.write(`[dosbox-x] ${namedStack(error.stack)}\n`);
+  if (verbose && error && error.stack) {
+    process.stderr.write(`[dosbox-x] ${namedStack(error.stack)}\n`);
+  }
   answer({ type: 'crash', message });
 }
 process.on('uncaughtException', onEmulatorError);
@@ -64,6 +66,8 @@ async function runSession(job) {
   verboseLog(job, 'starting DOSBox-X');
   const { ci, control } = await startDosboxX(emulators, entries);
   verboseLog(job, 'DOSBox-X started');
+  // The files are in; from here on the emulator stays busy (emulators.js).
+  control.busyYieldMs = job.busyYieldMs;
   const events = ci.events();
   events.onMessage((kind, ...parts) => verboseLog(job, `${kind}: ${parts.join(' ')}`));
 
@@ -83,7 +87,6 @@ async function runSession(job) {
     if (text.includes(mark.start)) {
       programLines = 0;
       programRunning = true;
-      control.busyYieldMs = job.busyYieldMs;
       return;
     }
     if (text.includes(mark.stop)) {
@@ -105,15 +108,19 @@ async function runSession(job) {
     return;
   }
   if (job.key && !keySent) {
-    answer({
-      type: 'failure',
-      message: `${job.key} was not pressed: the program wrote only ${programLines} lines, not ${job.keyAfterLines}`,
-    });
+    const wrote = `the program wrote only ${programLines} lines, not ${job.keyAfterLines}`;
+    answer({ type: 'failure', message: `${job.key} was not pressed: ${wrote}` });
     return;
   }
-  const statusText = Buffer.from(await ci.fsReadFile(FILES.status)).toString('latin1').trim();
+  let statusText = '';
+  try {
+    statusText = Buffer.from(await ci.fsReadFile(FILES.status)).toString('latin1').trim();
+  } catch (error) {
+    // No errorlevel file: refused below.
+  }
   if (!/^[0-9]{1,3}$/.test(statusText)) {
-    answer({ type: 'failure', message: `no errorlevel from ${job.programName}: ${JSON.stringify(statusText)}` });
+    const got = JSON.stringify(statusText);
+    answer({ type: 'failure', message: `no errorlevel from ${job.programName} (got ${got})` });
     return;
   }
   let output = Buffer.alloc(0);

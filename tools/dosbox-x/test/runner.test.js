@@ -72,12 +72,13 @@ function runRunner(args, stdout = 'pipe') {
 
 // What the runner writes on standard error besides notices of retries.
 function ownLines(stderr) {
-  return stderr.split('\n').filter((line) => line && !/the emulator crashed .*; attempt/.test(line));
+  const retry = /the emulator crashed .*; attempt/;
+  return stderr.split('\n').filter((line) => line && !retry.test(line));
 }
 
 test('emulator runs', { concurrency: true }, async (t) => {
   const runs = [];
-  runs.push(t.test('standard output comes back byte for byte, the errorlevel as status', async () => {
+  runs.push(t.test('standard output comes back byte for byte, errorlevel as status', async () => {
     const result = await runRunner([program('ALLBYTES.COM', ALL_BYTES)]);
     assert.strictEqual(result.status, 3, result.stderr);
     assert.deepStrictEqual(result.stdout, Buffer.from(Array.from({ length: 256 }, (_, i) => i)));
@@ -93,17 +94,19 @@ test('emulator runs', { concurrency: true }, async (t) => {
   runs.push(t.test('errorlevel 125 is passed on, and said to be the program\'s', async () => {
     const result = await runRunner([program('E125.COM', exitWith(125))]);
     assert.strictEqual(result.status, 125);
-    assert.deepStrictEqual(ownLines(result.stderr), ['run-dosbox-x: E125.COM ended with errorlevel 125']);
+    assert.deepStrictEqual(ownLines(result.stderr), [
+      'run-dosbox-x: E125.COM ended with errorlevel 125',
+    ]);
   }));
 
-  runs.push(t.test('a key that was never pressed fails the run instead of passing for it', async () => {
+  runs.push(t.test('a key that was never pressed fails the run', async () => {
     const result = await runRunner(['--key', 'ctrl-c', program('QUIET.COM', exitWith(0))]);
     assert.strictEqual(result.status, 125);
     const lines = ownLines(result.stderr);
     assert.strictEqual(lines.length, 1, result.stderr);
     assert.match(lines[0], /^run-dosbox-x: ctrl-c was not pressed: the program wrote only 0 lines/);
   }));
-  runs.push(t.test("output it cannot hand on is the runner's failure, not the program's", async () => {
+  runs.push(t.test("output it cannot hand on is the runner's failure", async () => {
     const full = fs.openSync('/dev/full', 'w');
     const result = await runRunner([program('ALLBYTE2.COM', ALL_BYTES)], full);
     fs.closeSync(full);
