@@ -81,6 +81,9 @@ async function runSession(job) {
   events.onStdout((text) => {
     verboseLog(job, `stdout: ${JSON.stringify(text)}`);
     if (text.includes(mark.end)) {
+      // Only the shell's prompt is left: reading the files back needs the
+      // event loop, so the emulator hands control back as often as it can.
+      control.busyYieldMs = 1;
       finished();
       return;
     }
