@@ -65,6 +65,10 @@ TEST(BytesTest, PastNulAndNextStringWithWalkAList) {
         machine::NextStringWith(start + c.from, c.prefix, std::strlen(c.prefix)) - start);
     EXPECT_EQ(found, c.at) << c.prefix << " from " << c.from;
   }
+  // A string that ends where the prefix goes on is passed, and the next one
+  // looked at from its start.
+  const std::string shorter("A\0A=\0\0", 6);
+  EXPECT_EQ(machine::NextStringWith(shorter.data(), "A=", 2), shorter.data() + 2);
 }
 
 TEST(BytesTest, SameBytesComparesExactlyCountBytes) {

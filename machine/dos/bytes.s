@@ -77,7 +77,8 @@ _ZN7machine7PastNulEPKc:
 #                                     size_t count)
 # A string whose first byte differs is passed with one REPNE SCASB; for the
 # others REPE CMPSB compares the rest of the prefix, which holds no NUL, so
-# it stops at the string's NUL at the latest.
+# it stops at the string's NUL at the latest, and the scan for the NUL goes
+# on from the byte that differed.
         .section .text.next_string_with, "ax"
         .globl  _ZN7machine14NextStringWithEPKcS1_j
 _ZN7machine14NextStringWithEPKcS1_j:
@@ -104,8 +105,8 @@ _ZN7machine14NextStringWithEPKcS1_j:
         jcxz    4f
         repe cmpsb
         je      4f
-        movw    %bp, %di                # not this string: on from its start
-        movw    $-1, %cx
+        decw    %di                     # not this string: on from the byte that
+        movw    $-1, %cx                # differed, which may be its NUL
         jmp     1b
 4:      movw    %bp, %di
 5:      movw    %di, %bx

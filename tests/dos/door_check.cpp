@@ -5,6 +5,7 @@
 #include <cstddef>
 #include <cstdint>
 
+#include "machine/bytes.h"
 #include "machine/door.h"
 #include "report/program.h"
 
@@ -191,6 +192,55 @@ void CheckMemory() {
   Check(good, "memcmp orders bytes as unsigned and stops at the count");
 }
 
+// The byte primitives of machine/bytes.h, as string instructions.
+void CheckBytes() {
+  static const char list[] = "AB=1\0B=2\0AC=3\0ABC=4\0";  // the literal's NUL closes it
+  struct Walk {
+    uint8_t from;
+    const char* prefix;
+    uint8_t length;
+    uint8_t at;
+  };
+  static const Walk walks[] = {
+      {0, "A", 1, 0},        {0, "B", 1, 5},    {5, "A", 1, 9},   {0, "AC", 2, 9},
+      {0, "ABC", 3, 14},     {5, "AB", 2, 14},  {0, "C", 1, 20},  {0, "ABCD", 4, 20},
+      {0, "B=2\x01", 4, 20}, {0, "AB=1", 4, 0}, {20, "A", 1, 20},
+  };
+  bool good = true;
+  for (const Walk& w : walks) {
+    good = good && machine::NextStringWith(list + w.from, w.prefix, w.length) == list + w.at;
+  }
+  // A string that ends where the prefix goes on is passed, and the next one
+  // looked at from its start.
+  static const char shorter[] = "A\0A=\0";
+  good = good && machine::NextStringWith(shorter, "A=", 2) == shorter + 2;
+  Check(good, "NextStringWith finds the strings that begin with a prefix, and the end");
+  Check(machine::PastNul(list) == list + 5 && machine::PastNul(list + 4) == list + 5,
+        "PastNul goes past the next NUL");
+  static const char block[] = "%0 %1%%1x";
+  Check(machine::FindByte(block, '%', 9) == block && machine::FindByte(block, 'x', 8) == nullptr &&
+            machine::FindByte(block, 'x', 9) == block + 8 &&
+            machine::FindByte(block, '%', 0) == nullptr,
+        "FindByte looks at its count bytes only");
+  Check(machine::FindBytes(block, 9, "%1", 2) == block + 3 &&
+            machine::FindBytes(block, 4, "%1", 2) == nullptr &&
+            machine::FindBytes(block, 9, "%%1", 3) == block + 5 &&
+            machine::FindBytes(block, 9, "%1x", 3) == block + 6 &&
+            machine::FindBytes(block, 9, "%2", 2) == nullptr,
+        "FindBytes finds whole patterns inside its count bytes");
+  Check(machine::SameBytes("abc", "abd", 2) && !machine::SameBytes("abc", "abd", 3) &&
+            machine::SameBytes("x", "y", 0),
+        "SameBytes compares exactly its count bytes");
+  char a[8] = {'0', '1', '2', '3', '4', '5', '6', '7'};
+  machine::CopyBytes(a + 2, a, 5);
+  bool copied = memcmp(a, "0101234", 7) == 0;
+  machine::CopyBytes(a, a + 3, 4);
+  copied = copied && memcmp(a, "1234234", 7) == 0;
+  machine::FillBytes(a + 1, 'z', 3);
+  Check(copied && memcmp(a, "1zzz234", 7) == 0,
+        "CopyBytes copies overlaps both ways, FillBytes fills");
+}
+
 }  // namespace
 
 namespace report {
@@ -201,6 +251,7 @@ void ProgramMain() {
   CheckPeek();
   CheckHandlers();
   CheckMemory();
+  CheckBytes();
   machine::Exit(Failures);
 }
 
