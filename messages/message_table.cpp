@@ -22,8 +22,10 @@ const char* FindValue(const char* key, size_t keyLength, size_t& length) {
   // The entries that begin with the key, in order; the first with its "="
   // right after the key is the one, unless the key holds an "=" itself:
   // the NAME then ends inside the key, in this entry and in any other.
+  // (An entry passed over goes on to its NUL from after the key, whose bytes
+  // it holds.)
   for (const char* entry = machine::NextStringWith(ActiveTable, key, keyLength); *entry != '\0';
-       entry = machine::NextStringWith(machine::PastNul(entry), key, keyLength)) {
+       entry = machine::NextStringWith(machine::PastNul(entry + keyLength), key, keyLength)) {
     if (entry[keyLength] == '=') {
       if (machine::FindByte(key, '=', keyLength) != nullptr) return nullptr;
       const char* value = entry + keyLength + 1;
