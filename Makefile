@@ -3,7 +3,7 @@ BUILD ?= build
 JOBS ?= $(shell nproc)
 
 # Debian packages the host build and tests need.
-HOST_PACKAGES := g++ g++-multilib cmake make libgtest-dev nlohmann-json3-dev
+HOST_PACKAGES := g++ g++-multilib cmake make libgtest-dev nlohmann-json3-dev libunicorn-dev
 # The emulator and media tools that make run and the DOSBox tests use, and zip
 # for make dist. TARNWICK.COM itself needs only g++ and binutils.
 DOS_PACKAGES := binutils dosbox dosfstools mtools genisoimage zip

@@ -11,7 +11,7 @@
 #include <vector>
 
 #include "machine/sim/machine_file.h"
-#include "machine/sim/run.h"
+#include "machine/sim/session.h"
 
 namespace {
 
@@ -62,7 +62,7 @@ TEST_P(FixtureTest, WritesTheExpectedReport) {
   EXPECT_EQ(run.status, expected_status);
   EXPECT_EQ(run.out.size(), expected.size());
   EXPECT_TRUE(run.out == expected) << FirstDifference(run.out, expected);
-  for (const std::string& call : run.unexpected) ADD_FAILURE() << "unexpected: " << call;
+  EXPECT_EQ(run.failure, "");
   EXPECT_TRUE(run.handlers_given_back);
   // A finished report and a break end without a word on standard error.
   if (expected_status == 0 || expected_status == 255) {

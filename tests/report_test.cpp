@@ -7,7 +7,7 @@
 
 #include "machine/exit_hooks.h"
 #include "machine/sim/machine.h"
-#include "machine/sim/run.h"
+#include "machine/sim/session.h"
 #include "messages/message_table.h"
 
 namespace {
@@ -52,7 +52,7 @@ sim::BiosAnswer Success(uint8_t type, uint8_t count = 1) {
 
 sim::RunResult RunOn(const sim::Machine& machine) {
   sim::RunResult run = sim::RunProgram(machine);
-  EXPECT_TRUE(run.unexpected.empty()) << run.unexpected.front();
+  EXPECT_TRUE(run.failure.empty()) << run.failure;
   return run;
 }
 

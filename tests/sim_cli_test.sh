@@ -49,8 +49,46 @@ grep -q "broken.json: not valid JSON" "$work/err" || fail "not JSON: message $(c
 expect_refused "missing file" 2 "$work/missing.json"
 grep -q "missing.json" "$work/err" || fail "missing file: message $(cat "$work/err")"
 
-expect_refused "two arguments" 2 "$machines/sample.json" "$machines/sample.json"
-grep -q "usage" "$work/err" || fail "two arguments: no usage message"
+# expect_usage NAME PROBLEM [ARGS...]: status 2, nothing on stdout, the
+# problem on the first line of stderr and the usage after it.
+expect_usage() {
+  name=$1
+  problem=$2
+  shift 2
+  "$sim" "$@" >"$work/out" 2>"$work/err"
+  status=$?
+  [ "$status" -eq 2 ] || fail "$name: status $status, want 2"
+  [ -s "$work/out" ] && fail "$name: wrote to standard output"
+  head -n 1 "$work/err" | grep -q "^tarnwick-sim: .*$problem" ||
+    fail "$name: first line $(head -n 1 "$work/err")"
+  sed -n 2p "$work/err" | grep -q "^usage: tarnwick-sim" || fail "$name: no usage after the problem"
+}
+
+expect_usage "two machine files" "one machine file" "$machines/sample.json" "$machines/sample.json"
+expect_usage "unknown option" "unknown option --verbose" --verbose
+expect_usage "unknown short option" "unknown option -x" -x
+expect_usage "--cpu without --com" "needs --com" --cpu 8086
+expect_usage "unknown processor" "8086, 286 and 386" --com "$work/none.com" --cpu 486
+expect_usage "--com without its file" "needs a value" --com
+
+"$sim" --help >"$work/out" 2>"$work/err"
+status=$?
+[ "$status" -eq 0 ] || fail "--help: status $status"
+[ -s "$work/err" ] && fail "--help: wrote to standard error"
+head -n 1 "$work/out" | grep -q "^usage: tarnwick-sim" || fail "--help: $(head -n 1 "$work/out")"
+grep -q -- "--com PROGRAM.COM" "$work/out" || fail "--help: --com not explained"
+grep -q "113" "$work/out" || fail "--help: the harness's statuses not listed"
+
+# The program file of --com: missing, empty, too large for a .COM.
+expect_refused "missing program" 2 --com "$work/none.com"
+grep -q "none.com: cannot open" "$work/err" || fail "missing program: $(cat "$work/err")"
+: >"$work/empty.com"
+expect_refused "empty program" 2 --com "$work/empty.com"
+grep -q "empty.com: an empty file" "$work/err" || fail "empty program: $(cat "$work/err")"
+head -c 65279 /dev/zero >"$work/large.com"
+expect_refused "program too large" 2 --com "$work/large.com"
+grep -q "large.com: 65279 bytes, more than a .COM can hold" "$work/err" ||
+  fail "program too large: $(cat "$work/err")"
 
 # A full device takes nothing: a short write.
 "$sim" >/dev/full 2>/dev/null

@@ -3,7 +3,7 @@
 
 #include <vector>
 
-#include "machine/sim/run.h"
+#include "machine/sim/session.h"
 
 namespace {
 
@@ -64,7 +64,7 @@ TEST(SimProgramTest, DisketteLettersWithoutAUnitAreNeverAsked) {
     EXPECT_EQ(CountQueries(run, 1), c.queries_a) << c.what;
     EXPECT_EQ(CountQueries(run, 2), c.queries_b) << c.what;
     for (uint8_t drive = 3; drive <= 26; ++drive) EXPECT_EQ(CountQueries(run, drive), 2) << c.what;
-    EXPECT_TRUE(run.unexpected.empty()) << c.what;
+    EXPECT_EQ(run.failure, "") << c.what;
   }
 }
 
@@ -107,7 +107,7 @@ TEST(SimProgramTest, HandlersAreTakenOverBeforeTheFirstQueryAndGivenBack) {
   m.letters[0].removable.critical = 2;
   const RunResult run = sim::RunProgram(m);
   EXPECT_EQ(run.status, 0);
-  EXPECT_TRUE(run.unexpected.empty());
+  EXPECT_EQ(run.failure, "");
   EXPECT_TRUE(run.handlers_given_back);
 }
 
@@ -122,7 +122,7 @@ TEST(SimProgramTest, ABreakStillGivesTheHandlersBack) {
 TEST(SimProgramTest, OnlyTheQuestionsOfTheReportAreAsked) {
   for (const Machine& m : {Machine{}, sim::SampleMachine()}) {
     const RunResult run = sim::RunProgram(m);
-    for (const std::string& call : run.unexpected) ADD_FAILURE() << call;
+    EXPECT_EQ(run.failure, "");
   }
 }
 

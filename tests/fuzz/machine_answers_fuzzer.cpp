@@ -13,7 +13,7 @@
 
 #include "fuzz_check.h"
 #include "machine/sim/machine.h"
-#include "machine/sim/run.h"
+#include "machine/sim/session.h"
 
 namespace {
 
@@ -147,8 +147,7 @@ extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size) {
   const sim::RunResult first = sim::RunProgram(m);
   Check(first.status == 0, "status " + std::to_string(first.status));
   Check(first.err.empty(), "standard error " + Shown(first.err));
-  Check(first.unexpected.empty(),
-        first.unexpected.empty() ? "" : "unexpected question: " + first.unexpected.front());
+  Check(first.failure.empty(), first.failure);
   CheckFrame(Lines(first.out));
 
   m.console = !console;
