@@ -106,8 +106,18 @@ TEST(CdRomLetterTest, LettersInTheReportedRange) {
     uint16_t bx, cx;
     std::vector<uint16_t> claimed;
   } cases[] = {
-      {2, 3, {4, 5}}, {0, 3, {}},           {4, 24, {25, 26}},  // Y: with a count of 4
-      {1, 0, {1}},    {0xFFFF, 0xFFFF, {}},  // the range starts past every letter
+      {2, 3, {4, 5}},
+      {0, 3, {}},
+      {4, 24, {25, 26}},  // Y: with a count of 4
+      {1, 0, {1}},
+      {0xFFFF, 0xFFFF, {}},  // the range starts past every letter
+      // First + count is not cut to 16 bits: a range starting near the top
+      // does not wrap round to A:, and a count near 64K from D: reaches Z:.
+      {3, 0xFFFF, {}},
+      {0x19, 0xFFE7, {}},
+      {0x1A, 0xFFE7, {}},
+      {0xFFFF, 3, {4,  5,  6,  7,  8,  9,  10, 11, 12, 13, 14, 15,
+                   16, 17, 18, 19, 20, 21, 22, 23, 24, 25, 26}},
   };
   for (const Case& c : cases) {
     sim::Machine machine;

@@ -212,8 +212,15 @@ TEST(CdRomSectionTest, ClaimedLetters) {
     uint16_t bx, cx;
     std::string line;
   } cases[] = {
-      {0, 0, "not present"}, {2, 3, "D:, E:"},       {4, 24, "Y:, Z:"},
-      {1, 25, "Z:"},         {3, 26, "not present"},  // starts past Z:
+      {0, 0, "not present"},
+      {2, 3, "D:, E:"},
+      {4, 24, "Y:, Z:"},
+      {1, 25, "Z:"},
+      {3, 26, "not present"},  // starts past Z:
+      // First + count is not cut to 16 bits (no wrap round to A:).
+      {3, 0xFFFF, "not present"},
+      {0x19, 0xFFE7, "not present"},
+      {0xFFFE, 24, "Y:, Z:"},
   };
   for (const Case& c : cases) {
     sim::Machine machine;
