@@ -216,7 +216,6 @@ TEST(SimMachineTest, AQuestionNotServedStopsTheRun) {
       {"a handle never opened", 0x21, 0x4400, 5, "unexpected INT 21h AX=4400 BX=0005", "never had"},
       {"current drive", 0x21, 0x4408, 0, "unexpected INT 21h AX=4408", "outside 1..26"},
       {"past Z:", 0x21, 0x4409, 27, "unexpected INT 21h AX=4409 BX=001B", "outside 1..26"},
-      {"hooking INT 13h", 0x21, 0x2513, 0, "unexpected INT 21h AX=2513", "no business"},
       {"write to handle 3", 0x21, 0x4000, 3, "unexpected WRITE AX=4000 BX=0003",
        "other than 1 or 2"},
   };
@@ -231,6 +230,22 @@ TEST(SimMachineTest, AQuestionNotServedStopsTheRun) {
     EXPECT_NE(pc.failure().find(c.why), std::string::npos) << c.what << ": " << pc.failure();
     EXPECT_EQ(pc.failure().find('\n'), std::string::npos);
   }
+}
+
+// A vector the program sets leads to its own code, which the host build
+// cannot run.
+TEST(SimMachineTest, AVectorOfTheProgramsOwnStopsTheHostRun) {
+  Session pc(Machine{});
+  Regs set{};
+  set.ax = 0x2566;
+  set.dx = 0x0123;
+  machine::Interrupt(0x21, set);
+  const Regs get = Query(0x3566, 0);
+  EXPECT_EQ(sim::FarPointer({get.es, get.bx}), sim::FarPointer({sim::kProgramSegment, 0x0123}));
+  EXPECT_THROW(Ask(0x66, Regs{}), sim::ProgramEnded);
+  EXPECT_EQ(pc.status(), sim::kStatusUnexpected);
+  EXPECT_NE(pc.failure().find("INT 66h leads to a handler of the program's own"), std::string::npos)
+      << pc.failure();
 }
 
 TEST(SimMachineTest, FixedDiskCountAtEitherAddressOfTheByteAndNothingElse) {

@@ -9,7 +9,9 @@
 #
 # The vectors are read and set with INT 21h/35h and 25h directly: setting the
 # old vector back needs DS pointing at its segment, which the glove box never
-# lets compiled code change.
+# lets compiled code change. DOS promises neither the 32-bit registers nor
+# the direction flag, so both routines keep what compiled code relies on
+# (EBX, ESI, EDI, EBP, DF clear), as the glove box does.
 
         .code16
         .arch   i386
@@ -31,6 +33,9 @@ _ZN7machine16TakeOverHandlersEv:
         cmpb    $0, taken
         jne     1f
         pushl   %ebx
+        pushl   %esi
+        pushl   %edi
+        pushl   %ebp
         movw    $0x3523, %ax
         int     $0x21
         movw    %bx, old_break
@@ -48,6 +53,10 @@ _ZN7machine16TakeOverHandlersEv:
         movw    %ds, %ax
         movw    %ax, %es
         movb    $1, taken
+        cld
+        popl    %ebp
+        popl    %edi
+        popl    %esi
         popl    %ebx
 1:      retl
 
@@ -56,6 +65,10 @@ _ZN7machine16TakeOverHandlersEv:
 _ZN7machine16GiveBackHandlersEv:
         cmpb    $0, taken
         je      1f
+        pushl   %ebx
+        pushl   %esi
+        pushl   %edi
+        pushl   %ebp
         pushw   %ds
         movw    $0x2523, %ax
         ldsw    old_break, %dx
@@ -67,6 +80,11 @@ _ZN7machine16GiveBackHandlersEv:
         int     $0x21
         popw    %ds
         movb    $0, taken
+        cld
+        popl    %ebp
+        popl    %edi
+        popl    %esi
+        popl    %ebx
 1:      retl
 
         .section .data.handlers, "aw"

@@ -51,25 +51,17 @@ void Session::Interrupt(uint8_t vector, Regs& r, uint16_t ds) {
   call.vector = vector;
   call.in = r;
   calls_.push_back(call);
+  // clang-format off
   switch (vector) {
-    case 0x11:
-      Int11(r);
-      break;
-    case 0x13:
-      Int13(r);
-      break;
-    case 0x20:
-      Int20(r);
-      break;
-    case 0x21:
-      Int21(r, ds);
-      break;
-    case 0x2F:
-      Int2F(r);
-      break;
+    case 0x11: Int11(r); break;
+    case 0x13: Int13(r); break;
+    case 0x20: Int20(r); break;
+    case 0x21: Int21(r, ds); break;
+    case 0x2F: Int2F(r); break;
     default:
       Unexpected("interrupt the simulated PC does not serve");
   }
+  // clang-format on
   if (options_.hostile && !ended()) Disturb(vector, r);
 }
 
@@ -79,11 +71,11 @@ void Session::Int11(Regs& r) {
 }
 
 void Session::Int13(Regs& r) {
+  // clang-format off
   switch (HighByte(r.ax)) {
-    case 0x08:
-      Int13_08(r);
-      return;
+    case 0x08: Int13_08(r); return;
   }
+  // clang-format on
   Unexpected("BIOS disk function other than 08h");
 }
 
@@ -109,29 +101,18 @@ void Session::Int21(Regs& r, uint16_t ds) {
   while (BreakArrives(r, ds)) {
     if (!CallBreakHandler(r)) return;
   }
+  // clang-format off
   switch (HighByte(r.ax)) {
-    case 0x09:
-      Int21_09(r, ds);
-      return;
-    case 0x25:
-      Int21_25(r, ds);
-      return;
-    case 0x30:
-      Int21_30(r);
-      return;
-    case 0x35:
-      Int21_35(r);
-      return;
-    case 0x40:
-      Int21_40(r, ds);
-      return;
-    case 0x44:
-      Int21_44(r);
-      return;
-    case 0x4C:
-      Int21_4C(r);
-      return;
+    case 0x09: Int21_09(r, ds); return;
+    case 0x25: Int21_25(r, ds); return;
+    case 0x30: Int21_30(r); return;
+    case 0x35: Int21_35(r); return;
+    case 0x40: Int21_40(r, ds); return;
+    case 0x44: Int21_44(r); return;
+    case 0x4C: Int21_4C(r); return;
+    case 0x62: Int21_62(r); return;
   }
+  // clang-format on
   Unexpected("DOS function the program has no use for");
 }
 
@@ -150,25 +131,21 @@ void Session::Int21_09(Regs& r, uint16_t ds) {
   r.ax = static_cast<uint16_t>((r.ax & 0xFF00) | '$');
 }
 
-// INT 21h/25h: vector AL := DS:DX. A program has no business taking over
-// any but the break and critical-error vectors.
+// INT 21h/25h: vector AL := DS:DX.
 void Session::Int21_25(Regs& r, uint16_t ds) {
+  const uint8_t vector = LowByte(r.ax);
   const FarPointer to{ds, r.dx};
-  switch (LowByte(r.ax)) {
-    case 0x23:
-      break_vector_ = to;
-      // A break of the world outside now belongs to the program.
-      if (world_ && to == VectorStub(0x23)) world_->ReleaseBreaks();
-      if (world_ && to != VectorStub(0x23)) world_->CatchBreaks();
-      break;
-    case 0x24:
-      critical_vector_ = to;
-      break;
-    default:
-      Unexpected("vector the program has no business setting");
-      return;
+  vectors_[vector] = to;
+  // While the break handler is the program's, a break of the world outside
+  // belongs to the program.
+  if (vector == 0x23 && world_) {
+    if (to == VectorStub(0x23)) {
+      world_->ReleaseBreaks();
+    } else {
+      world_->CatchBreaks();
+    }
   }
-  handlers_taken_ = handlers_taken_ || to != VectorStub(LowByte(r.ax));
+  if ((vector == 0x23 || vector == 0x24) && to != VectorStub(vector)) handlers_taken_ = true;
 }
 
 // INT 21h/30h: DOS 5.0, MS-DOS's OEM number.
@@ -180,7 +157,7 @@ void Session::Int21_30(Regs& r) {
 
 // INT 21h/35h: ES:BX := vector AL.
 void Session::Int21_35(Regs& r) {
-  const FarPointer at = Vector(LowByte(r.ax));
+  const FarPointer at = vectors_[LowByte(r.ax)];
   r.es = at.segment;
   r.bx = at.offset;
 }
@@ -200,17 +177,13 @@ void Session::Int21_40(Regs& r, uint16_t ds) {
 }
 
 void Session::Int21_44(Regs& r) {
+  // clang-format off
   switch (LowByte(r.ax)) {
-    case 0x00:
-      Int21_4400(r);
-      return;
-    case 0x08:
-      Int21_4408(r);
-      return;
-    case 0x09:
-      Int21_4409(r);
-      return;
+    case 0x00: Int21_4400(r); return;
+    case 0x08: Int21_4408(r); return;
+    case 0x09: Int21_4409(r); return;
   }
+  // clang-format on
   Unexpected("IOCTL request the program has no use for");
 }
 
@@ -252,12 +225,17 @@ void Session::Int21_4C(Regs& r) {
   EndProgram(LowByte(r.ax));
 }
 
+// INT 21h/62h: BX := the program's PSP.
+void Session::Int21_62(Regs& r) {
+  r.bx = kProgramSegment;
+}
+
 void Session::Int2F(Regs& r) {
+  // clang-format off
   switch (r.ax) {
-    case 0x1500:
-      Int2F_1500(r);
-      return;
+    case 0x1500: Int2F_1500(r); return;
   }
+  // clang-format on
   Unexpected("multiplex function other than 1500h");
 }
 
@@ -278,7 +256,7 @@ uint8_t Session::PeekByte(uint16_t segment, uint16_t offset) {
   if (linear == 0x475) return machine_.fixed_disks;
   // The vector table may be read as it stands, a byte at a time.
   if (linear < 0x400) {
-    const FarPointer at = Vector(static_cast<uint8_t>(linear / 4));
+    const FarPointer at = vectors_[linear / 4];
     const uint16_t word = linear % 4 < 2 ? at.offset : at.segment;
     return linear % 2 == 0 ? LowByte(word) : HighByte(word);
   }
@@ -287,12 +265,12 @@ uint8_t Session::PeekByte(uint16_t segment, uint16_t offset) {
 }
 
 // DOS looks for a keyboard break on entry to every function except the end
-// of the program and the vector pair, which it serves without looking at
-// the keyboard. A break scheduled for a line arrives with the write that
+// of the program and those it serves without looking at the keyboard: the
+// vector pair and the PSP's address. A break scheduled for a line arrives with the write that
 // completes that line; one from the world outside waits for the next call.
 bool Session::BreakArrives(const Regs& r, uint16_t ds) {
   const uint8_t function = HighByte(r.ax);
-  if (function == 0x25 || function == 0x35 || function == 0x4C) return false;
+  if (function == 0x25 || function == 0x35 || function == 0x4C || function == 0x62) return false;
   if (world_ && world_->TakeBreak()) break_waiting_ = true;
   if (!break_waiting_ && function == 0x40 && r.bx == dos::kStdout) {
     const FaultyStdout::Offer offer = stdout_.Consider(r.cx);
@@ -310,11 +288,11 @@ bool Session::BreakArrives(const Regs& r, uint16_t ds) {
 // The program's INT 23h handler decides whether the interrupted call goes
 // on; DOS's own ends the program. Either way DOS ends it with errorlevel 0.
 bool Session::CallBreakHandler(Regs& r) {
-  if (break_vector_ == VectorStub(0x23)) {
+  if (vectors_[0x23] == VectorStub(0x23)) {
     EndProgram(0);
     return false;
   }
-  const HandlerReturn back = cpu_->CallBreakHandler(break_vector_, r);
+  const HandlerReturn back = cpu_->CallBreakHandler(vectors_[0x23], r);
   if (ended()) return false;
   if (back.flags_left && machine::Carry(back.regs)) {
     EndProgram(0);
@@ -329,7 +307,7 @@ bool Session::CallBreakHandler(Regs& r) {
 // nothing when the run has ended (abort, or a handler the harness stops).
 std::optional<uint8_t> Session::RaiseCriticalError(uint8_t device_error, uint8_t kind,
                                                    uint8_t drive) {
-  if (critical_vector_ == VectorStub(0x24)) {
+  if (vectors_[0x24] == VectorStub(0x24)) {
     Unexpected("critical error with DOS's own INT 24h handler, which would ask the user");
     return std::nullopt;
   }
@@ -337,7 +315,7 @@ std::optional<uint8_t> Session::RaiseCriticalError(uint8_t device_error, uint8_t
   const uint16_t di = static_cast<uint16_t>(device_error | (options_.hostile ? 0xA500 : 0));
   const uint16_t ax = static_cast<uint16_t>(kind << 8 | drive);
   for (int asked = 1;; ++asked) {
-    const HandlerReturn back = cpu_->CallCriticalHandler(critical_vector_, ax, di, kBlockDevice);
+    const HandlerReturn back = cpu_->CallCriticalHandler(vectors_[0x24], ax, di, kBlockDevice);
     if (ended()) return std::nullopt;
     const uint8_t action = LowByte(back.regs.ax);
     switch (action) {
@@ -427,12 +405,6 @@ void Session::Disturb(uint8_t vector, Regs& r) const {
   r.si = noise;
   if (!es_di_answer) r.di = static_cast<uint16_t>(noise ^ 0xD1D1);
   if (!es_di_answer && !es_answer) r.es = static_cast<uint16_t>(noise ^ 0xE5E5);
-}
-
-FarPointer Session::Vector(uint8_t vector) const {
-  if (vector == 0x23) return break_vector_;
-  if (vector == 0x24) return critical_vector_;
-  return VectorStub(vector);
 }
 
 void Session::Unexpected(const std::string& why) {

@@ -193,6 +193,19 @@ void ComCpu::OnInterrupt(uc_engine* uc, uint32_t vector, void* self) {
 // nothing pushed); the session answers it in the registers.
 void ComCpu::Interrupt(uint8_t vector) {
   interrupt_at_ = {Reg16(UC_X86_REG_CS), static_cast<uint16_t>(Reg16(UC_X86_REG_IP) - 2)};
+  // A vector the program set leads to its own handler, as on a real
+  // processor; the stub's own INT (a handler chaining to the old vector)
+  // is the BIOS's or DOS's to answer.
+  const FarPointer handler = session_.Vector(vector);
+  if (handler != VectorStub(vector) && interrupt_at_ != VectorStub(vector)) {
+    Push(FlagsAsPushed());
+    Push(interrupt_at_.segment);
+    Push(static_cast<uint16_t>(interrupt_at_.offset + 2));
+    SetReg32(UC_X86_REG_EFLAGS, Reg32(UC_X86_REG_EFLAGS) & ~(kInterruptEnable | kTrap));
+    SetReg16(UC_X86_REG_CS, handler.segment);
+    SetReg16(UC_X86_REG_IP, handler.offset);
+    return;
+  }
   machine::Regs r{Reg16(UC_X86_REG_AX), Reg16(UC_X86_REG_BX),
                   Reg16(UC_X86_REG_CX), Reg16(UC_X86_REG_DX),
                   Reg16(UC_X86_REG_SI), Reg16(UC_X86_REG_DI),

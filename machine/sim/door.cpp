@@ -4,6 +4,8 @@
 // both builds meet the same answers; its state is the session's HostCpu.
 #include "machine/door.h"
 
+#include <cstdio>
+
 #include "machine/sim/host_cpu.h"
 #include "machine/sim/session.h"
 
@@ -19,7 +21,16 @@ using sim::HostCpu;
 // are trivial, so nothing is skipped that needed running.
 void Issue(uint8_t vector, Regs& regs, uint16_t ds = sim::kProgramSegment) {
   sim::Session& pc = sim::CurrentSession();
-  pc.Interrupt(vector, regs, ds);
+  if (pc.Vector(vector) == sim::VectorStub(vector)) {
+    pc.Interrupt(vector, regs, ds);
+  } else {
+    char line[96];
+    std::snprintf(line, sizeof line,
+                  "INT %02Xh leads to a handler of the program's own, which only the emulated "
+                  "processor runs",
+                  vector);
+    pc.Fail(sim::kStatusUnexpected, line);
+  }
   if (pc.ended()) throw sim::ProgramEnded{};
 }
 

@@ -24,9 +24,10 @@ Session::Session(const Machine& machine, const Options& options, std::unique_ptr
       options_(options),
       world_(std::move(world)),
       stdout_(machine.faults),
-      break_vector_(VectorStub(0x23)),
-      critical_vector_(VectorStub(0x24)),
       break_waiting_(machine.faults.break_at_line == 0u) {
+  for (unsigned vector = 0; vector < vectors_.size(); ++vector) {
+    vectors_[vector] = VectorStub(static_cast<uint8_t>(vector));
+  }
   if (current != nullptr) throw std::logic_error("a simulated machine is already installed");
   current = this;
 }
@@ -70,7 +71,7 @@ RunResult Session::Result() const {
   result.failure = failure();
   result.calls = calls_;
   result.handlers_given_back =
-      handlers_taken_ && break_vector_ == VectorStub(0x23) && critical_vector_ == VectorStub(0x24);
+      handlers_taken_ && vectors_[0x23] == VectorStub(0x23) && vectors_[0x24] == VectorStub(0x24);
   return result;
 }
 

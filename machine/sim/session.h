@@ -14,6 +14,7 @@
 // session lives at a time.
 #pragma once
 
+#include <array>
 #include <cstdint>
 #include <memory>
 #include <optional>
@@ -99,6 +100,8 @@ class Session {
   void Fail(int status, const std::string& why);
 
   bool ended() const { return end_.has_value(); }
+  // Where vector points: its BIOS stub, or what the program set.
+  FarPointer Vector(uint8_t vector) const { return vectors_[vector]; }
   const Options& options() const { return options_; }
   HostCpu& host_cpu() { return host_cpu_; }
   const std::string& out() const { return out_; }
@@ -131,6 +134,7 @@ class Session {
   void Int21_4408(machine::Regs& r);
   void Int21_4409(machine::Regs& r);
   void Int21_4C(machine::Regs& r);
+  void Int21_62(machine::Regs& r);
   void Int2F(machine::Regs& r);
   void Int2F_1500(machine::Regs& r);
 
@@ -142,7 +146,6 @@ class Session {
   void WriteStdout(machine::Regs& r, const char* data);
   void WriteStderr(machine::Regs& r, const char* data);
   void Disturb(uint8_t vector, machine::Regs& r) const;
-  FarPointer Vector(uint8_t vector) const;
   void Unexpected(const std::string& why);
   void EndProgram(uint8_t status);
 
@@ -155,8 +158,7 @@ class Session {
   std::string out_;
   std::string err_;
   std::vector<Call> calls_;
-  FarPointer break_vector_;
-  FarPointer critical_vector_;
+  std::array<FarPointer, 256> vectors_;
   bool handlers_taken_ = false;
   bool break_waiting_ = false;
   std::optional<End> end_;
