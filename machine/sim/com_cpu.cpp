@@ -82,16 +82,39 @@ std::string ComImageProblem(const std::vector<uint8_t>& image) {
   return "";
 }
 
-ComCpu::ComCpu(Session& session, const std::vector<uint8_t>& image) : session_(session) {
+ComCpu::ComCpu(const std::vector<uint8_t>& image, const Options& options)
+    : cpu_(options.cpu), hostile_(options.hostile), budget_(options.budget) {
   if (!ComImageProblem(image).empty()) throw std::invalid_argument(ComImageProblem(image));
-  if (session.options().tail.size() > 126) throw std::invalid_argument("command tail too long");
+  if (options.tail.size() > 126) throw std::invalid_argument("command tail too long");
   Check(uc_open(UC_ARCH_X86, UC_MODE_16, &uc_), "open the emulator");
   Map();
-  Load(image);
+
+  // BIOS: the stub of vector n is INT n; RETF 2 (RETF 2 keeps the flags
+  // the answer set); DOS's calls of handlers return to a HLT, never run.
+  std::vector<uint8_t> bios(256 * kStubSize + 1);
+  for (unsigned vector = 0; vector < 256; ++vector) {
+    const uint8_t stub[] = {0xCD, static_cast<uint8_t>(vector), 0xCA, 0x02, 0x00};
+    std::memcpy(&bios[vector * kStubSize], stub, sizeof stub);
+  }
+  bios.back() = 0xF4;
+  Check(uc_mem_write(uc_, Linear(VectorStub(0)), bios.data(), bios.size()), "write the BIOS");
+
+  // DOS: the block device header (attributes: a block device) and the
+  // environment: no variables, one string, the program's name.
+  const uint8_t device[18] = {0xFF, 0xFF, 0xFF, 0xFF, 0x00, 0x00};
+  Check(uc_mem_write(uc_, Linear(kBlockDevice), device, sizeof device), "write DOS");
+  const char environment[] = "\0\0\1\0C:\\PROGRAM.COM";
+  Check(uc_mem_write(uc_, uint32_t{kEnvironmentSegment} << 4, environment, sizeof environment),
+        "write the environment");
+
+  start_.assign(kSegmentSize, 0);
+  BuildPsp(start_.data(), options.tail);
+  std::memcpy(&start_[kEntry], image.data(), image.size());
+  Check(uc_mem_write(uc_, uint32_t{kProgramSegment} << 4, start_.data(), start_.size()),
+        "load the program");
 }
 
 ComCpu::~ComCpu() {
-  for (uc_hook hook : hooks_) uc_hook_del(uc_, hook);
   uc_close(uc_);
 }
 
@@ -117,76 +140,94 @@ void ComCpu::Map() {
   uc_hook hook;
   Check(uc_hook_add(uc_, &hook, UC_HOOK_INTR, reinterpret_cast<void*>(OnInterrupt), this, 1, 0),
         "hook interrupts");
-  hooks_.push_back(hook);
   Check(uc_hook_add(uc_, &hook, UC_HOOK_MEM_INVALID, reinterpret_cast<void*>(OnBadAccess), this, 1,
                     0),
         "hook bad accesses");
-  hooks_.push_back(hook);
   Check(uc_hook_add(uc_, &hook, UC_HOOK_BLOCK, reinterpret_cast<void*>(OnBlock), this, 1, 0),
         "hook blocks");
-  hooks_.push_back(hook);
-  if (session_.options().cpu != Processor::k386) {
+  if (cpu_ != Processor::k386) {
     Check(uc_hook_add(uc_, &hook, UC_HOOK_CODE, reinterpret_cast<void*>(OnInstruction), this, 1, 0),
           "hook instructions");
-    hooks_.push_back(hook);
   }
 }
 
-void ComCpu::Load(const std::vector<uint8_t>& image) {
-  // BIOS: the stub of vector n is INT n; RETF 2 (RETF 2 keeps the flags
-  // the answer set); DOS's calls of handlers return to a HLT, never run.
-  std::vector<uint8_t> bios(256 * kStubSize + 1);
-  for (unsigned vector = 0; vector < 256; ++vector) {
-    const uint8_t stub[] = {0xCD, static_cast<uint8_t>(vector), 0xCA, 0x02, 0x00};
-    std::memcpy(&bios[vector * kStubSize], stub, sizeof stub);
+// Puts the program's segment back to bytes, writing only what differs and
+// dropping what Unicorn translated from the bytes it overwrites (it does
+// not notice writes from outside the processor).
+void ComCpu::PutSegment(const std::vector<uint8_t>& bytes) {
+  const uint64_t base = uint64_t{kProgramSegment} << 4;
+  std::vector<uint8_t> now(kSegmentSize);
+  Check(uc_mem_read(uc_, base, now.data(), now.size()), "read the program");
+  constexpr size_t kGap = 32;  // differences this close are put back in one go
+  size_t at = 0;
+  while (at < kSegmentSize) {
+    if (now[at] == bytes[at]) {
+      ++at;
+      continue;
+    }
+    size_t end = at + 1;
+    for (size_t same = 0; end < kSegmentSize && same < kGap; ++end) {
+      same = now[end] == bytes[end] ? same + 1 : 0;
+    }
+    Check(uc_mem_write(uc_, base + at, &bytes[at], end - at), "restore the program");
+    Check(uc_ctl_remove_cache(uc_, base + at, base + end), "forget translated code");
+    at = end;
   }
-  bios.back() = 0xF4;
-  Check(uc_mem_write(uc_, Linear(VectorStub(0)), bios.data(), bios.size()), "write the BIOS");
+}
 
-  // DOS: the block device header (attributes: a block device) and the
-  // environment: no variables, one string, the program's name.
-  const uint8_t device[18] = {0xFF, 0xFF, 0xFF, 0xFF, 0x00, 0x00};
-  Check(uc_mem_write(uc_, Linear(kBlockDevice), device, sizeof device), "write DOS");
-  const char environment[] = "\0\0\1\0C:\\PROGRAM.COM";
-  Check(uc_mem_write(uc_, uint32_t{kEnvironmentSegment} << 4, environment, sizeof environment),
-        "write the environment");
-
-  std::vector<uint8_t> segment(kSegmentSize);
-  BuildPsp(segment.data(), session_.options().tail);
-  std::memcpy(&segment[kEntry], image.data(), image.size());
-  Check(uc_mem_write(uc_, uint32_t{kProgramSegment} << 4, segment.data(), segment.size()),
-        "load the program");
-
+void ComCpu::Run(Session& session, const CallFilter& keep) {
+  session_ = &session;
+  keep_ = keep;
+  checkpoints_.clear();
+  PutSegment(start_);
   // The registers as DOS leaves them for a .COM.
   for (int reg : {UC_X86_REG_CS, UC_X86_REG_DS, UC_X86_REG_ES, UC_X86_REG_SS}) {
     SetReg16(reg, kProgramSegment);
   }
   const std::pair<int, uint32_t> registers[] = {
-      {UC_X86_REG_EAX, 0},        {UC_X86_REG_EBX, 0},
-      {UC_X86_REG_ECX, 0x00FF},   {UC_X86_REG_EDX, kProgramSegment},
-      {UC_X86_REG_ESI, kEntry},   {UC_X86_REG_EDI, 0xFFFE},
-      {UC_X86_REG_EBP, 0x091C},   {UC_X86_REG_ESP, 0xFFFE},
-      {UC_X86_REG_EFLAGS, 0x0202}};
+      {UC_X86_REG_EAX, 0},         {UC_X86_REG_EBX, 0},
+      {UC_X86_REG_ECX, 0x00FF},    {UC_X86_REG_EDX, kProgramSegment},
+      {UC_X86_REG_ESI, kEntry},    {UC_X86_REG_EDI, 0xFFFE},
+      {UC_X86_REG_EBP, 0x091C},    {UC_X86_REG_ESP, 0xFFFE},
+      {UC_X86_REG_EFLAGS, 0x0202}, {UC_X86_REG_EIP, kEntry}};
   for (const auto& [reg, value] : registers) SetReg32(reg, value);
+  blocks_ = 0;
+  fix_pushed_flags_ = false;
+  nesting_ = 0;
+  Go();
+  keep_ = nullptr;
 }
 
-void ComCpu::Run() {
-  const uint64_t entry = (uint64_t{kProgramSegment} << 4) + kEntry;
-  const uc_err err = uc_emu_start(uc_, entry, kNoEnd, 0, 0);
-  if (session_.ended()) return;
+void ComCpu::Resume(Session& session, const Checkpoint& at) {
+  session_ = &session;
+  keep_ = nullptr;
+  PutSegment(at.segment);
+  Check(uc_context_restore(uc_, at.registers.get()), "restore the registers");
+  blocks_ = at.blocks;
+  fix_pushed_flags_ = at.fix_pushed_flags;
+  nesting_ = 0;
+  Interrupt(at.vector);
+  if (!session.ended()) Go();
+}
+
+// On from CS:IP until the program ends or the session stops it.
+void ComCpu::Go() {
+  const uint64_t from = (uint64_t{Reg16(UC_X86_REG_CS)} << 4) + Reg16(UC_X86_REG_IP);
+  const uc_err err = uc_emu_start(uc_, from, kNoEnd, 0, 0);
+  if (session_->ended()) return;
   if (err == UC_ERR_INSN_INVALID) {
-    session_.Fail(kStatusProcessorFault, "invalid instruction at " + Here());
+    session_->Fail(kStatusProcessorFault, "invalid instruction at " + Here());
   } else if (err != UC_ERR_OK) {
-    session_.Fail(kStatusProcessorFault, std::string(uc_strerror(err)) + " at " + Here());
+    session_->Fail(kStatusProcessorFault, std::string(uc_strerror(err)) + " at " + Here());
   } else {
-    session_.Fail(kStatusProcessorFault, "the processor halted at " + Here());
+    session_->Fail(kStatusProcessorFault, "the processor halted at " + Here());
   }
 }
 
 void ComCpu::OnInterrupt(uc_engine* uc, uint32_t vector, void* self) {
   ComCpu& cpu = *static_cast<ComCpu*>(self);
   cpu.Interrupt(static_cast<uint8_t>(vector));
-  if (cpu.session_.ended()) uc_emu_stop(uc);
+  if (cpu.session_->ended()) uc_emu_stop(uc);
 }
 
 // The INT has run as far as the processor is concerned (IP is past it,
@@ -196,8 +237,10 @@ void ComCpu::Interrupt(uint8_t vector) {
   // A vector the program set leads to its own handler, as on a real
   // processor; the stub's own INT (a handler chaining to the old vector)
   // is the BIOS's or DOS's to answer.
-  const FarPointer handler = session_.Vector(vector);
-  if (handler != VectorStub(vector) && interrupt_at_ != VectorStub(vector)) {
+  const FarPointer handler = session_->Vector(vector);
+  const bool own_handler = handler != VectorStub(vector) && interrupt_at_ != VectorStub(vector);
+  if (keep_ && nesting_ == 0 && !own_handler) Keep(vector, ReadRegs());
+  if (own_handler) {
     Push(FlagsAsPushed());
     Push(interrupt_at_.segment);
     Push(static_cast<uint16_t>(interrupt_at_.offset + 2));
@@ -210,15 +253,15 @@ void ComCpu::Interrupt(uint8_t vector) {
                   Reg16(UC_X86_REG_CX), Reg16(UC_X86_REG_DX),
                   Reg16(UC_X86_REG_SI), Reg16(UC_X86_REG_DI),
                   Reg16(UC_X86_REG_ES), static_cast<uint16_t>(Reg32(UC_X86_REG_EFLAGS))};
-  session_.Interrupt(vector, r, Reg16(UC_X86_REG_DS));
-  if (session_.ended()) return;
+  session_->Interrupt(vector, r, Reg16(UC_X86_REG_DS));
+  if (session_->ended()) return;
   const std::pair<int, uint16_t> answer[] = {
       {UC_X86_REG_AX, r.ax}, {UC_X86_REG_BX, r.bx}, {UC_X86_REG_CX, r.cx}, {UC_X86_REG_DX, r.dx},
       {UC_X86_REG_SI, r.si}, {UC_X86_REG_DI, r.di}, {UC_X86_REG_ES, r.es}};
   for (const auto& [reg, value] : answer) SetReg16(reg, value);
   const uint32_t flags = Reg32(UC_X86_REG_EFLAGS);
   SetReg32(UC_X86_REG_EFLAGS, (flags & ~kCarry) | (r.flags & kCarry));
-  if (session_.options().hostile) Disturb(vector);
+  if (hostile_) Disturb(vector);
 }
 
 // What a hostile machine also leaves behind on a processor with 32-bit
@@ -226,7 +269,7 @@ void ComCpu::Interrupt(uint8_t vector) {
 // real-mode code touches it), the direction flag set, and interrupts off
 // after INT 13h, as some BIOSes return.
 void ComCpu::Disturb(uint8_t vector) {
-  const uint32_t noise = 0xB00Fu + 0x1357u * static_cast<uint32_t>(session_.calls().size());
+  const uint32_t noise = 0xB00Fu + 0x1357u * static_cast<uint32_t>(session_->calls().size());
   for (int reg : {UC_X86_REG_EAX, UC_X86_REG_EBX, UC_X86_REG_ECX, UC_X86_REG_EDX, UC_X86_REG_ESI,
                   UC_X86_REG_EDI, UC_X86_REG_EBP}) {
     SetReg32(reg, (Reg32(reg) & 0xFFFF) | (noise << 16));
@@ -241,8 +284,8 @@ const char* ComCpu::ProgramBytes(uint16_t segment, uint16_t offset, uint16_t cou
   bytes_.assign(count + size_t{1}, 0);
   const uint64_t linear = (uint64_t{segment} << 4) + offset;
   if (count > 0 && uc_mem_read(uc_, linear, bytes_.data(), count) != UC_ERR_OK) {
-    session_.Fail(kStatusStray, "DOS was given memory that is not there, " +
-                                    Address(segment, offset) + Location());
+    session_->Fail(kStatusStray, "DOS was given memory that is not there, " +
+                                     Address(segment, offset) + Location());
   }
   return bytes_.data();
 }
@@ -278,20 +321,22 @@ HandlerReturn ComCpu::CallHandler(FarPointer handler, const std::vector<uint16_t
   // Entered as an INT enters: interrupts and single steps off, carry clear.
   SetReg32(UC_X86_REG_EFLAGS, Reg32(UC_X86_REG_EFLAGS) & ~(kInterruptEnable | kTrap | kCarry));
 
+  ++nesting_;
   const uc_err err = uc_emu_start(uc_, Linear(handler), Linear(kHandlerReturn), 0, 0);
+  --nesting_;
   HandlerReturn back;
   const bool returned = Reg16(UC_X86_REG_CS) == kHandlerReturn.segment &&
                         Reg16(UC_X86_REG_IP) == kHandlerReturn.offset;
-  if (!session_.ended() && (err != UC_ERR_OK || !returned)) {
-    session_.Fail(kStatusProcessorFault, "the handler at " +
-                                             Address(handler.segment, handler.offset) +
-                                             " stopped at " + Here() + " without returning");
+  if (!session_->ended() && (err != UC_ERR_OK || !returned)) {
+    session_->Fail(kStatusProcessorFault, "the handler at " +
+                                              Address(handler.segment, handler.offset) +
+                                              " stopped at " + Here() + " without returning");
   }
   const uint16_t sp = Reg16(UC_X86_REG_SP);
-  if (!session_.ended() && sp != entry_sp + 6 && sp != entry_sp + 4) {
-    session_.Fail(kStatusUnexpected, "the handler at " + Address(handler.segment, handler.offset) +
-                                         " returned with SP " + std::to_string(sp - entry_sp) +
-                                         " bytes from where DOS left it");
+  if (!session_->ended() && sp != entry_sp + 6 && sp != entry_sp + 4) {
+    session_->Fail(kStatusUnexpected, "the handler at " + Address(handler.segment, handler.offset) +
+                                          " returned with SP " + std::to_string(sp - entry_sp) +
+                                          " bytes from where DOS left it");
   }
   back.flags_left = sp == entry_sp + 4;
   back.regs = machine::Regs{Reg16(UC_X86_REG_AX), Reg16(UC_X86_REG_BX),
@@ -327,6 +372,33 @@ HandlerReturn ComCpu::CallCriticalHandler(FarPointer handler, uint16_t ax, uint1
   return CallHandler(handler, registers, entry, kDosSegment, device.segment);
 }
 
+machine::Regs ComCpu::ReadRegs() const {
+  return machine::Regs{Reg16(UC_X86_REG_AX), Reg16(UC_X86_REG_BX),
+                       Reg16(UC_X86_REG_CX), Reg16(UC_X86_REG_DX),
+                       Reg16(UC_X86_REG_SI), Reg16(UC_X86_REG_DI),
+                       Reg16(UC_X86_REG_ES), static_cast<uint16_t>(Reg32(UC_X86_REG_EFLAGS))};
+}
+
+// The program at a call, before the session answers it.
+void ComCpu::Keep(uint8_t vector, const machine::Regs& regs) {
+  if (!keep_(vector, regs)) return;
+  Checkpoint at;
+  at.call = session_->calls().size();
+  at.vector = vector;
+  at.regs = regs;
+  at.pc = session_->Save();
+  at.segment.resize(kSegmentSize);
+  Check(uc_mem_read(uc_, uint64_t{kProgramSegment} << 4, at.segment.data(), kSegmentSize),
+        "keep the program");
+  uc_context* registers = nullptr;
+  Check(uc_context_alloc(uc_, &registers), "keep the registers");
+  at.registers.reset(registers, uc_context_free);
+  Check(uc_context_save(uc_, registers), "keep the registers");
+  at.blocks = blocks_;
+  at.fix_pushed_flags = fix_pushed_flags_;
+  checkpoints_.push_back(std::move(at));
+}
+
 std::string ComCpu::Location() const {
   return " at " + Address(interrupt_at_.segment, interrupt_at_.offset);
 }
@@ -342,8 +414,8 @@ void ComCpu::Push(uint16_t word) {
   PutWord(bytes, word);
   const uint64_t at = (uint64_t{Reg16(UC_X86_REG_SS)} << 4) + sp;
   if (uc_mem_write(uc_, at, bytes, 2) != UC_ERR_OK) {
-    session_.Fail(kStatusStray, "the stack at " + Address(Reg16(UC_X86_REG_SS), sp) +
-                                    " is not writable memory" + Location());
+    session_->Fail(kStatusStray, "the stack at " + Address(Reg16(UC_X86_REG_SS), sp) +
+                                     " is not writable memory" + Location());
   }
 }
 
@@ -351,7 +423,7 @@ void ComCpu::Push(uint16_t word) {
 // 8086, always clear on the 80286 in real mode.
 uint16_t ComCpu::FlagsAsPushed() const {
   const uint16_t flags = static_cast<uint16_t>(Reg32(UC_X86_REG_EFLAGS));
-  switch (session_.options().cpu) {
+  switch (cpu_) {
     case Processor::k8086:
       return flags | 0xF000;
     case Processor::k286:
@@ -364,9 +436,9 @@ uint16_t ComCpu::FlagsAsPushed() const {
 
 void ComCpu::OnBlock(uc_engine* uc, uint64_t, uint32_t, void* self) {
   ComCpu& cpu = *static_cast<ComCpu*>(self);
-  if (++cpu.blocks_ <= cpu.session_.options().budget) return;
-  cpu.session_.Fail(kStatusHang, "still running after " + std::to_string(cpu.blocks_ - 1) +
-                                     " blocks of code, at " + cpu.Here());
+  if (++cpu.blocks_ <= cpu.budget_) return;
+  cpu.session_->Fail(kStatusHang, "still running after " + std::to_string(cpu.blocks_ - 1) +
+                                      " blocks of code, at " + cpu.Here());
   uc_emu_stop(uc);
 }
 
@@ -386,7 +458,7 @@ void ComCpu::OnInstruction(uc_engine* uc, uint64_t address, uint32_t size, void*
   uint8_t bytes[16] = {};
   const uint32_t length = size < sizeof bytes ? size : sizeof bytes;
   if (uc_mem_read(uc, address, bytes, length) != UC_ERR_OK) return;
-  const Processor processor = cpu.session_.options().cpu;
+  const Processor processor = cpu.cpu_;
   const std::string foreign = ForeignPart(processor, bytes, length);
   if (!foreign.empty()) {
     std::string shown;
@@ -395,9 +467,9 @@ void ComCpu::OnInstruction(uc_engine* uc, uint64_t address, uint32_t size, void*
       std::snprintf(hex, sizeof hex, i == 0 ? "%02X" : " %02X", bytes[i]);
       shown += hex;
     }
-    cpu.session_.Fail(kStatusForeignInstruction,
-                      std::string("instruction the ") + ProcessorName(processor) +
-                          " does not have at " + cpu.Here() + ": " + shown + " (" + foreign + ")");
+    cpu.session_->Fail(kStatusForeignInstruction,
+                       std::string("instruction the ") + ProcessorName(processor) +
+                           " does not have at " + cpu.Here() + ": " + shown + " (" + foreign + ")");
     uc_emu_stop(uc);
     return;
   }
@@ -425,15 +497,16 @@ bool ComCpu::OnBadAccess(uc_engine*, uc_mem_type type, uint64_t address, int siz
   const std::string what = std::to_string(size) + " bytes at linear " + linear;
   switch (type) {
     case UC_MEM_WRITE_PROT:
-      cpu.session_.Fail(kStatusStray,
-                        "write of " + what + " outside the program's segment, at " + cpu.Here());
+      cpu.session_->Fail(kStatusStray,
+                         "write of " + what + " outside the program's segment, at " + cpu.Here());
       break;
     case UC_MEM_FETCH_PROT:
     case UC_MEM_FETCH_UNMAPPED:
-      cpu.session_.Fail(kStatusStray, "code run outside the program's segment, at " + cpu.Here());
+      cpu.session_->Fail(kStatusStray, "code run outside the program's segment, at " + cpu.Here());
       break;
     default:
-      cpu.session_.Fail(kStatusStray, "access of " + what + " past the megabyte, at " + cpu.Here());
+      cpu.session_->Fail(kStatusStray,
+                         "access of " + what + " past the megabyte, at " + cpu.Here());
   }
   return false;
 }
@@ -444,11 +517,11 @@ uint64_t ComCpu::OnLowRead(uc_engine* uc, uint64_t offset, unsigned size, void* 
   for (unsigned i = 0; i < size; ++i) {
     const uint16_t linear = static_cast<uint16_t>(offset + i);
     // Bytes of the BIOS data area as 0040:xxxx, vectors as 0000:xxxx.
-    const uint8_t byte = linear >= 0x400 ? cpu.session_.PeekByte(0x0040, linear - 0x400)
-                                         : cpu.session_.PeekByte(0x0000, linear);
+    const uint8_t byte = linear >= 0x400 ? cpu.session_->PeekByte(0x0040, linear - 0x400)
+                                         : cpu.session_->PeekByte(0x0000, linear);
     value |= uint64_t{byte} << (8 * i);
   }
-  if (cpu.session_.ended()) uc_emu_stop(uc);
+  if (cpu.session_->ended()) uc_emu_stop(uc);
   return value;
 }
 
@@ -456,9 +529,9 @@ void ComCpu::OnLowWrite(uc_engine* uc, uint64_t offset, unsigned size, uint64_t,
   ComCpu& cpu = *static_cast<ComCpu*>(self);
   char linear[16];
   std::snprintf(linear, sizeof linear, "%05llX", static_cast<unsigned long long>(offset));
-  cpu.session_.Fail(kStatusStray,
-                    "write of " + std::to_string(size) + " bytes at linear " + linear +
-                        " (the vector table is set through INT 21h/25h), at " + cpu.Here());
+  cpu.session_->Fail(kStatusStray,
+                     "write of " + std::to_string(size) + " bytes at linear " + linear +
+                         " (the vector table is set through INT 21h/25h), at " + cpu.Here());
   uc_emu_stop(uc);
 }
 

@@ -44,6 +44,14 @@ bool FaultyStdout::CompletesBreakLine(const char* data, size_t count) const {
   return line_ends_ + CountLineEnds(data, count, after_cr) >= *faults_.break_at_line;
 }
 
+void FaultyStdout::Restore(const std::string& accepted, bool refusing, bool break_delivered) {
+  accepted_ = static_cast<uint32_t>(accepted.size());
+  after_cr_ = false;
+  line_ends_ = CountLineEnds(accepted.data(), accepted.size(), after_cr_);
+  refusing_ = refusing;
+  break_delivered_ = break_delivered;
+}
+
 void FaultyStdout::Passed(const char* data, size_t accepted) {
   accepted_ += static_cast<uint32_t>(accepted);
   // Line ends matter only to a scheduled break.

@@ -6,6 +6,7 @@
 #include <cstddef>
 #include <cstdint>
 #include <optional>
+#include <string>
 
 #include "machine/sim/machine.h"
 
@@ -33,6 +34,12 @@ class FaultyStdout {
   // (after which the device stays broken).
   void Passed(const char* data, size_t accepted);
   void Refused() { refusing_ = true; }
+
+  // Taking a run up again: the output accepted so far, whether the device
+  // refuses writes by now, and whether the scheduled break came.
+  bool refusing() const { return refusing_; }
+  bool break_delivered() const { return break_delivered_; }
+  void Restore(const std::string& accepted, bool refusing, bool break_delivered);
 
  private:
   Faults faults_;

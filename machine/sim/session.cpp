@@ -46,13 +46,51 @@ void Session::Run() {
 }
 
 void Session::RunCom(const std::vector<uint8_t>& image) {
-  ComCpu cpu(*this, image);
+  ComCpu cpu(image, options_);
+  RunCom(cpu);
+}
+
+void Session::RunCom(ComCpu& cpu, const ComCpu::CallFilter& keep) {
+  RunOn(cpu, [&] { cpu.Run(*this, keep); });
+}
+
+void Session::RunCom(ComCpu& cpu, const ComCpu::Checkpoint& from) {
+  Restore(from.pc);
+  RunOn(cpu, [&] { cpu.Resume(*this, from); });
+}
+
+// The session's questions come from cpu while run runs.
+void Session::RunOn(ComCpu& cpu, const std::function<void()>& run) {
   struct BackToTheHost {
     Session& session;
     ~BackToTheHost() { session.cpu_ = &session.host_cpu_; }
   } back{*this};
   cpu_ = &cpu;
-  cpu.Run();
+  run();
+}
+
+PcState Session::Save() const {
+  PcState state;
+  state.out = out_;
+  state.err = err_;
+  state.calls = calls_;
+  state.vectors = vectors_;
+  state.handlers_taken = handlers_taken_;
+  state.break_waiting = break_waiting_;
+  state.stdout_refusing = stdout_.refusing();
+  state.break_delivered = stdout_.break_delivered();
+  return state;
+}
+
+void Session::Restore(const PcState& state) {
+  out_ = state.out;
+  err_ = state.err;
+  calls_ = state.calls;
+  vectors_ = state.vectors;
+  handlers_taken_ = state.handlers_taken;
+  break_waiting_ = state.break_waiting;
+  stdout_.Restore(state.out, state.stdout_refusing, state.break_delivered);
+  end_.reset();
 }
 
 void Session::EndProgram(uint8_t status) {

@@ -16,6 +16,7 @@
 
 #include <array>
 #include <cstdint>
+#include <functional>
 #include <memory>
 #include <optional>
 #include <stdexcept>
@@ -24,12 +25,14 @@
 
 #include "machine/door.h"
 #include "machine/sim/call_log.h"
+#include "machine/sim/com_cpu.h"
 #include "machine/sim/cpu.h"
 #include "machine/sim/faulty_stdout.h"
 #include "machine/sim/host.h"
 #include "machine/sim/host_cpu.h"
 #include "machine/sim/instruction_set.h"
 #include "machine/sim/machine.h"
+#include "machine/sim/pc_state.h"
 
 namespace sim {
 
@@ -85,10 +88,21 @@ class Session {
   Session(const Session&) = delete;
   Session& operator=(const Session&) = delete;
 
-  // Runs the program to its end; Result() then says how it went.
+  // Runs the program to its end; Result() then says how it went. The host
+  // build, or a .COM on the emulated processor (on cpu: one kept for many
+  // runs, keeping checkpoints at the calls keep picks).
   void Run();
   void RunCom(const std::vector<uint8_t>& image);
+  void RunCom(ComCpu& cpu, const ComCpu::CallFilter& keep = nullptr);
+  // Takes a run of cpu up again at one of its checkpoints: this session's
+  // machine answers from that call on, so it must answer every call before
+  // it as the checkpoint's machine did.
+  void RunCom(ComCpu& cpu, const ComCpu::Checkpoint& from);
   RunResult Result() const;
+
+  // The state of the simulated PC, to be put back into another session.
+  PcState Save() const;
+  void Restore(const PcState& state);
 
   // The processor's way in: interrupt vector with regs and DS, as the
   // program issued it. Afterwards the run may have ended (ended()).
@@ -148,6 +162,7 @@ class Session {
   void Disturb(uint8_t vector, machine::Regs& r) const;
   void Unexpected(const std::string& why);
   void EndProgram(uint8_t status);
+  void RunOn(ComCpu& cpu, const std::function<void()>& run);
 
   Machine machine_;
   Options options_;
