@@ -34,6 +34,32 @@ void PutWord(uint8_t* at, uint16_t word) {
   at[1] = static_cast<uint8_t>(word >> 8);
 }
 
+std::string Hex2(unsigned value) {
+  char text[4];
+  std::snprintf(text, sizeof text, "%02X", value & 0xFF);
+  return text;
+}
+
+const char* ExceptionName(uint8_t vector) {
+  switch (vector) {
+    case 0:
+      return "divide error";
+    case 1:
+      return "single step";
+    case 3:
+      return "breakpoint";
+    case 4:
+      return "overflow";
+    case 5:
+      return "bound range";
+    case 6:
+      return "invalid opcode";
+    case 7:
+      return "no coprocessor";
+  }
+  return "interrupt without an INT";
+}
+
 std::string Address(uint16_t segment, uint16_t offset) {
   char text[16];
   std::snprintf(text, sizeof text, "%04X:%04X", segment, offset);
@@ -234,6 +260,15 @@ void ComCpu::OnInterrupt(uc_engine* uc, uint32_t vector, void* self) {
 // nothing pushed); the session answers it in the registers.
 void ComCpu::Interrupt(uint8_t vector) {
   interrupt_at_ = {Reg16(UC_X86_REG_CS), static_cast<uint16_t>(Reg16(UC_X86_REG_IP) - 2)};
+  // An INT leaves IP past its two bytes; a processor exception leaves it at
+  // the instruction that failed.
+  uint8_t instruction[2] = {};
+  uc_mem_read(uc_, Linear(interrupt_at_), instruction, 2);
+  if (instruction[0] != 0xCD || instruction[1] != vector) {
+    session_->Fail(kStatusProcessorFault, "processor exception " + Hex2(vector) + "h (" +
+                                              ExceptionName(vector) + ") at " + Here());
+    return;
+  }
   // A vector the program set leads to its own handler, as on a real
   // processor; the stub's own INT (a handler chaining to the old vector)
   // is the BIOS's or DOS's to answer.
