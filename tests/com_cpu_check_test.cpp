@@ -140,8 +140,10 @@ TEST(CpuCheckTest, The8086ToolsRunOnThe8086) {
     EXPECT_EQ(checked.failure, "") << c.program;
     EXPECT_EQ(checked.status, unchecked.status) << c.program;
     EXPECT_GT(checked.out.size(), 0u) << c.program;
-    // PROBE.COM prints FLAGS, whose bits 12 to 15 are the 8086's own.
-    const std::string same_flags = std::regex_replace(checked.out, std::regex("FL=F"), "FL=0");
+    // PROBE.COM and HANDLERS.COM print FLAGS words (F2xx with interrupts
+    // on), whose bits 12 to 15 are the 8086's own.
+    const std::string same_flags =
+        std::regex_replace(checked.out, std::regex("\\bF(2[0-9A-F]{2})\\b"), "0$1");
     EXPECT_TRUE(same_flags == unchecked.out) << c.program;
   }
 }

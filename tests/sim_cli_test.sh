@@ -1,9 +1,11 @@
 #!/bin/sh
 # tarnwick-sim as a command: the sample report, refused machine files, and
-# exit statuses when the real standard output fails.
-# Usage: sim_cli_test.sh TARNWICK_SIM MACHINES_DIR
+# exit statuses when the real standard output fails; with --com, the binary's
+# report and the harness's own statuses, each with one line on stderr.
+# Usage: sim_cli_test.sh TARNWICK_SIM MACHINES_DIR BUILD_DIR
 sim=$1
 machines=$2
+build=$3
 work=$(mktemp -d)
 trap 'rm -rf "$work"' EXIT
 failures=0
@@ -105,5 +107,36 @@ size=$(wc -c <"$work/limited")
 head -c "$size" "$machines/sample.expected" | cmp -s - "$work/limited" ||
   fail "ulimit -f: not the report's first bytes"
 
+# --com: the binary writes the same report, from the same machine files.
+"$sim" --com "$build/TARNWICK.COM" >"$work/out" 2>"$work/err"
+status=$?
+[ "$status" -eq 0 ] || fail "--com: status $status"
+cmp -s "$work/out" "$machines/sample.expected" || fail "--com: report differs from sample.expected"
+[ -s "$work/err" ] && fail "--com: wrote to standard error"
+"$sim" --hostile --com "$build/TARNWICK.COM" "$machines/write_error.json" -- /X >"$work/out" 2>"$work/err"
+status=$?
+[ "$status" -eq 102 ] || fail "--com write_error: status $status"
+cmp -s "$work/out" "$machines/write_error.expected" || fail "--com write_error: report differs"
+printf 'Tarnwick: cannot write to standard output\r\n' | cmp -s - "$work/err" ||
+  fail "--com write_error: stderr $(cat "$work/err")"
+
+# expect_harness NAME STATUS START [ARGS...]: the harness stops the run with
+# its status and one line on stderr that starts with START.
+expect_harness() {
+  name=$1
+  want=$2
+  start=$3
+  shift 3
+  "$sim" "$@" >"$work/out" 2>"$work/err"
+  status=$?
+  [ "$status" -eq "$want" ] || fail "$name: status $status, want $want"
+  [ "$(wc -l <"$work/err")" -eq 1 ] || fail "$name: standard error is not one line: $(cat "$work/err")"
+  grep -q "^tarnwick-sim: $start" "$work/err" || fail "$name: $(cat "$work/err")"
+}
+expect_harness "hang" 111 "still running after" --com "$build/GUARDS.COM" -- h
+expect_harness "stray write" 112 "write of 2 bytes at linear 20080" --com "$build/GUARDS.COM" -- f
+expect_harness "unexpected interrupt" 110 "unexpected INT 10h" --com "$build/GUARDS.COM" -- i
+expect_harness "foreign instruction" 113 "instruction the 8086 does not have at 1000:" \
+  --cpu 8086 --com "$build/GUARDS.COM" -- u
 [ "$failures" -eq 0 ] && echo "tarnwick-sim: all checks passed"
 [ "$failures" -eq 0 ]
