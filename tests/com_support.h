@@ -21,7 +21,7 @@
 namespace tarnwick_com {
 
 inline std::string BuildPath(const std::string& name) {
-  return std::string(TARNWICK_BUILD_DIR) + "/" + name;
+  return std::string(TARNWICK_PROGRAMS_DIR) + "/" + name;
 }
 
 // The bytes of a program of the build, read once.
