@@ -28,7 +28,7 @@ TEST(GetDriveParamsTest, FailureLeavesStatusAndZeroParams) {
 
 TEST(GetDriveParamsTest, SuccessDecodesTheRegisters) {
   sim::Machine machine;
-  machine.bios[0x80] = {false, 0x0000, 0x0004, 0xFEFF, 0x0F02, 0xF000, 0xEFC7};
+  machine.bios[0x80] = sim::BiosOk(0x0004, 0xFEFF, 0x0F02, 0xF000, 0xEFC7);
   sim::Session pc(machine);
   drives::SetLastError(99);
   DriveParams params = {};

@@ -105,10 +105,10 @@ TEST(BiosSectionTest, WhichFailuresAreShown) {
 
 TEST(BiosSectionTest, StatusIsDecimalAndSuccessesAnywhereAreShown) {
   sim::Machine machine;
-  machine.bios[0x00] = {true, 0x8000, 0, 0, 0, 0, 0};
+  machine.bios[0x00] = sim::BiosFail(0x80);
   machine.bios[0x10] = Success(0x10, 2);  // below 0x80: a type line, whatever the drive is
-  machine.bios[0x42] = {true, 0x0700, 0, 0, 0, 0, 0};  // failures from 0x03 to 0x7F are silent
-  machine.bios[0x80] = Success(0x04);                  // 0x80 and up: never a type line
+  machine.bios[0x42] = sim::BiosFail(7);  // failures from 0x03 to 0x7F are silent
+  machine.bios[0x80] = Success(0x04);     // 0x80 and up: never a type line
   machine.bios[0xC0] = Success(0x00);
   const std::vector<std::string> expected = {
       kCheck + "Drive 0x00: BIOS Error #128: unknown error",
@@ -170,19 +170,10 @@ TEST(FloppyLimitTest, DiskettesTheBiosTypedDecideWhichOfAAndBAreShown) {
 
 TEST(LetterSectionTest, RemovableAndMaskedRemoteFlags) {
   sim::Machine machine;
-  auto answer = [](bool carry, uint16_t ax, uint16_t dx) {
-    sim::DosAnswer a;
-    a.carry = carry;
-    a.ax = ax;
-    a.dx = dx;
-    return a;
-  };
-  machine.letters[2] = {answer(false, 0, 0), answer(false, 0, 0x8002)};  // C:
-  machine.letters[3] = {answer(false, 1, 0), answer(false, 0, 0x9000)};  // D:
-  machine.letters[4] = {answer(false, 7, 0), answer(false, 0, 0x4DFF)};  // E: no named bit
-  sim::DosAnswer critical;
-  critical.critical = 2;
-  machine.letters[5] = {critical, answer(false, 0, 0xB200)};  // F:
+  machine.letters[2] = {sim::DosOk(0), sim::DosOk(0, 0x8002)};        // C:
+  machine.letters[3] = {sim::DosOk(1), sim::DosOk(0, 0x9000)};        // D:
+  machine.letters[4] = {sim::DosOk(7), sim::DosOk(0, 0x4DFF)};        // E: no named bit
+  machine.letters[5] = {sim::DosCritical(2), sim::DosOk(0, 0xB200)};  // F:
   const std::vector<std::string> lines = LetterLines(RunOn(machine));
   ASSERT_EQ(lines.size(), 24u * 3u);  // C: to Z:, three lines each
   const std::vector<std::string> expected = {

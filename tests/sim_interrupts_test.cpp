@@ -49,7 +49,7 @@ TEST(SimBiosTest, EquipmentWordInAx) {
 TEST(SimBiosTest, DriveParametersComeFromTheAnswerForDl) {
   Machine m;
   m.bios[0x00] = sim::BiosOk(0x0004, 0x4F12, 0x0101, 0xF000, 0xEFC7);
-  m.bios[0x81] = {true, 0xAA00, 0, 0, 0, 0, 0};
+  m.bios[0x81] = sim::BiosFail(0xAA);
   Session pc(m);
 
   const Regs floppy = DriveParams(0x00);

@@ -58,8 +58,8 @@ TEST(SimProgramTest, DisketteLettersWithoutAUnitAreNeverAsked) {
   };
   for (const Case& c : cases) {
     Machine m;
-    m.bios[0x00] = {false, 0, c.unit0_type, 0, 0, 0, 0};
-    if (c.unit1_answers) m.bios[0x01] = {false, 0, c.unit1_type, 0, 0, 0, 0};
+    m.bios[0x00] = sim::BiosOk(c.unit0_type, 0, 0);
+    if (c.unit1_answers) m.bios[0x01] = sim::BiosOk(c.unit1_type, 0, 0);
     const RunResult run = sim::RunProgram(m);
     EXPECT_EQ(CountQueries(run, 1), c.queries_a) << c.what;
     EXPECT_EQ(CountQueries(run, 2), c.queries_b) << c.what;
@@ -104,7 +104,7 @@ TEST(SimProgramTest, HandlersAreTakenOverBeforeTheFirstQueryAndGivenBack) {
   // A critical error on the very first drive query stops the run when the
   // program has not taken over INT 24h yet.
   Machine m = sim::SampleMachine();
-  m.letters[0].removable.critical = 2;
+  m.letters[0].removable = sim::DosCritical(2);
   const RunResult run = sim::RunProgram(m);
   EXPECT_EQ(run.status, 0);
   EXPECT_EQ(run.failure, "");
