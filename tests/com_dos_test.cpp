@@ -6,6 +6,8 @@
 // INT 23h handler did not note the break.
 #include <gtest/gtest.h>
 
+#include <fstream>
+#include <iterator>
 #include <sstream>
 #include <string>
 #include <vector>
@@ -155,6 +157,19 @@ TEST(ComBreakTest, TheBinarysHandlersAnswerAsTheHostBuildsDo) {
   hostile.hostile = true;
   tarnwick_com::ExpectSameRun(tarnwick_com::RunTarnwick(critical, hostile),
                               sim::RunProgram(critical), "critical errors, hostile");
+}
+
+// DOORCHK.COM checks the DOS side of the door from inside DOS: on the
+// emulated processor it finds what it finds in DOSBox (which counts two
+// fixed disks).
+TEST(ComDoorCheckTest, TheDoorCheckPassesAsInDosBox) {
+  sim::Machine machine;
+  machine.fixed_disks = 2;
+  const sim::RunResult run = tarnwick_com::RunBinary("DOORCHK.COM", machine);
+  EXPECT_EQ(run.status, 0) << run.failure;
+  std::ifstream golden(TARNWICK_SOURCE_DIR "/tests/dos/golden/door-check.txt", std::ios::binary);
+  const std::string expected((std::istreambuf_iterator<char>(golden)), {});
+  EXPECT_EQ(run.out, expected);
 }
 
 }  // namespace
