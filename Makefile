@@ -2,11 +2,14 @@
 BUILD ?= build
 JOBS ?= $(shell nproc)
 
-# Debian packages the host build and tests need.
-HOST_PACKAGES := g++ g++-multilib cmake make libgtest-dev nlohmann-json3-dev libunicorn-dev
-# The emulator and media tools that make run and the DOSBox tests use, and zip
-# for make dist. TARNWICK.COM itself needs only g++ and binutils.
-DOS_PACKAGES := binutils dosbox dosfstools mtools genisoimage zip
+# Debian packages the build needs: configuring finds GoogleTest, nlohmann-json
+# and Unicorn (the emulated processor of tarnwick-sim --com), TARNWICK.COM
+# needs g++ and binutils.
+BUILD_PACKAGES := g++ g++-multilib cmake make libgtest-dev nlohmann-json3-dev libunicorn-dev binutils
+# The emulator and media tools that make run and the DOSBox tests use.
+DOSBOX_PACKAGES := dosbox dosfstools mtools genisoimage
+# make dist packs a zip.
+DIST_PACKAGES := zip
 # The fault tests: clang for the sanitizer build and libFuzzer, python3 for
 # the host failure cases.
 FAULT_PACKAGES := clang-14 libclang-rt-14-dev python3
@@ -30,7 +33,7 @@ FUZZ_SMOKE_SECONDS ?= 10
 all: build
 
 deps:
-	@./tools/install-packages $(HOST_PACKAGES) $(DOS_PACKAGES) $(FAULT_PACKAGES)
+	@./tools/install-packages $(BUILD_PACKAGES)
 
 $(BUILD)/CMakeCache.txt: | deps
 	cmake -S . -B $(BUILD)
@@ -38,8 +41,12 @@ $(BUILD)/CMakeCache.txt: | deps
 build: deps $(BUILD)/CMakeCache.txt
 	cmake --build $(BUILD) -j $(JOBS)
 
-# TARNWICK.COM inside DOSBox; exits non-zero when the program does.
-run: build
+# TARNWICK.COM inside DOSBox: the report alone on standard output, one status
+# line on standard error; the build's own output goes to $(BUILD)/build.log.
+# Exits with the program's status, or 2 for media it cannot use.
+run:
+	@./tools/install-packages $(BUILD_PACKAGES) $(DOSBOX_PACKAGES) >&2
+	@./tools/build-quietly $(BUILD) tarnwick_com
 	@./tools/dosbox/run-tarnwick $(BUILD)/TARNWICK.COM "$(FLOPPY)" "$(CDROM)" "$(HDD)"
 
 run-sim: build
@@ -47,6 +54,7 @@ run-sim: build
 
 # build/tarnwick.zip: TARNWICK.COM and its DOS (CR LF) readme.
 dist: build
+	@./tools/install-packages $(DIST_PACKAGES)
 	rm -rf $(BUILD)/dist $(BUILD)/tarnwick.zip
 	mkdir -p $(BUILD)/dist
 	cp $(BUILD)/TARNWICK.COM $(BUILD)/dist/TARNWICK.COM
@@ -54,16 +62,17 @@ dist: build
 	cd $(BUILD)/dist && zip -q -X ../tarnwick.zip TARNWICK.COM TARNWICK.TXT
 	@zip -sf $(BUILD)/tarnwick.zip
 
-# Every test; then the host tests again under ASan and UBSan, and a short
-# run of each fuzz target over its kept corpus.
+# Every test, a CTest label at a time; then the host tests again under ASan
+# and UBSan, and a short run of each fuzz target over its kept corpus; then
+# a summary of every stage.
 test: build
-	cd $(BUILD) && ctest --output-on-failure -j $(JOBS)
-	./tests/host/run-sanitized $(SAN_BUILD) $(JOBS)
-	JOBS=$(JOBS) ./tests/fuzz/run-fuzzers $(FUZZ_BUILD) $(FUZZ_SMOKE_SECONDS)
+	@./tools/install-packages $(DOSBOX_PACKAGES) $(FAULT_PACKAGES)
+	@./tests/run-all $(BUILD) $(SAN_BUILD) $(FUZZ_BUILD) $(JOBS) $(FUZZ_SMOKE_SECONDS)
 
 # Each fuzz target for FUZZ_SECONDS; what it finds that covers something new
 # joins the kept corpus in tests/fuzz/corpus/.
 fuzz: deps
+	@./tools/install-packages $(FAULT_PACKAGES)
 	JOBS=$(JOBS) ./tests/fuzz/run-fuzzers $(FUZZ_BUILD) $(FUZZ_SECONDS) keep
 
 # The size and speed figures: TARNWICK.COM against the floor in a slowed DOSBox,

@@ -1,13 +1,53 @@
 # FLOOR.COM: what any program producing this report must do, and nothing
 # more. It asks the machine the same questions in the same order as
-# TARNWICK.COM and writes a report computed beforehand, one INT 21h/40h per
-# line. Its cost is the yardstick for TARNWICK.COM's own.
+# TARNWICK.COM, makes the same message lookups in the same order, each walked
+# from the start of the program's own message table as the lookup rule
+# prescribes (no index, no cache), and writes a report computed beforehand,
+# one INT 21h/40h per line. Its cost is the yardstick for TARNWICK.COM's own.
 #
-# The report and its line lengths come from the build (floor-report.txt and
-# floor-lines.inc, made by the bench script). Runs on any 8086.
+# The build gives the report and its line lengths (floor-report.txt,
+# floor-lines.inc, made by the bench script), the keys in the program's order
+# and the table (floor-keys.inc, floor-table.bin, from tarnwick-lookup-keys).
+# Assembled with --defsym LOOKUPS=0 it leaves the lookups out: the floor of
+# the calls and writes alone. With --defsym SHOW=1 it writes each VALUE it
+# found and a CR LF instead of the report, so that the bench can check the
+# walk against the program's lookups; that build is not timed. Runs on any
+# 8086.
 
         .code16
         .arch   i8086
+.ifndef SHOW
+        .set    SHOW, 0
+.endif
+
+# Writes CX bytes at DX to standard output, every register kept.
+.macro  write_out
+        pushw   %ax
+        pushw   %bx
+        movw    $0x4000, %ax
+        movw    $1, %bx
+        int     $0x21
+        popw    %bx
+        popw    %ax
+.endm
+
+# SHOW=1 only: the VALUE found (DI bytes at BP, or none) and a line end.
+.macro  show_value found
+.if SHOW
+        pushw   %cx
+        pushw   %dx
+.if \found
+        movw    %di, %cx
+        movw    %bp, %dx
+        write_out
+.endif
+        movw    $2, %cx
+        movw    $line_end, %dx
+        write_out
+        popw    %dx
+        popw    %cx
+.endif
+.endm
         .text
         .globl  _start
 _start:
@@ -85,6 +125,67 @@ _start:
         decw    %bp
         jnz     6b
 
+.if LOOKUPS
+        # Every lookup walks the table from its first entry. An entry whose
+        # first byte is not the key's is passed with one REPNE SCASB to its
+        # NUL; otherwise REPE CMPSB compares the whole key and the byte after
+        # it must be "=". A copy of the key's first byte after the table's
+        # closing empty entry stops the walk of a key that no entry holds.
+        # AL = 0 throughout, AH = the key's first byte, BX = the key, DX its
+        # length, SI the next key in the list.
+        movw    $keys, %si
+        xorb    %al, %al
+10:     movb    (%si), %dl              # the next key's length; 0 ends the list
+        xorb    %dh, %dh
+        testw   %dx, %dx
+        jz      19f
+        incw    %si
+        movw    %si, %bx
+        addw    %dx, %si
+        movb    (%bx), %ah
+        movb    %ah, sentinel
+        movw    $table, %di
+        movw    $-1, %cx                # REPNE SCASB stops at a NUL long before
+11:     cmpb    %ah, (%di)
+        je      12f
+        repne scasb
+        cmpb    %ah, (%di)
+        je      12f
+        repne scasb
+        jmp     11b
+12:     cmpw    $sentinel, %di
+        je      17f                     # no entry holds the key
+        movw    %si, %bp
+        movw    %bx, %si
+        movw    %dx, %cx
+        repe cmpsb
+        movw    %bp, %si
+        jne     13f
+        cmpb    $'=', (%di)
+        je      14f
+13:     decw    %di                     # not this entry: on to its NUL
+        movw    $-1, %cx
+        repne scasb
+        jmp     11b
+14:     incw    %di                     # the VALUE: where it starts, and its
+        movw    %di, %bp                # length up to the NUL, at most 255
+        movw    $256, %cx
+        repne scasb
+        subw    %bp, %di
+        decw    %di
+        movw    %bp, value_start
+        movw    %di, value_length
+        show_value 1
+        jmp     10b
+17:     movw    $0, value_length        # the empty Text
+        show_value 0
+        jmp     10b
+19:
+.endif
+.if SHOW
+        jmp     8f                      # the values instead of the report
+.endif
+
         movw    $lines, %si             # the report, line by line
         movw    $report, %dx
         movw    $1, %bx
@@ -114,6 +215,12 @@ handler:
         movb    $3, %al                 # INT 24h: fail the call; INT 23h ignores AL
         iret
 
+line_end:
+        .byte   13, 10
+value_start:
+        .word   0
+value_length:
+        .word   0
 old_break:
         .long   0
 old_critical:
@@ -123,3 +230,11 @@ lines:
         .word   0
 report:
         .incbin "floor-report.txt"
+.if LOOKUPS
+keys:
+        .include "floor-keys.inc"
+table:
+        .incbin "floor-table.bin"
+sentinel:
+        .byte   0
+.endif

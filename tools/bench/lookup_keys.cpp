@@ -1,0 +1,218 @@
+// tarnwick-lookup-keys MACHINE.json OUT_DIR: the message lookups the program
+// makes on a machine, in order, for the floor of make bench
+// (tools/bench/floor.s), which walks the table for the same keys.
+//
+// The program runs unchanged against the simulated PC; the linker sends the
+// calls other files make to the entry points of messages/message_table.cpp
+// through the wrappers below (-Wl,--wrap, tools/bench/CMakeLists.txt), which
+// note the key and call the real function. Calls inside message_table.cpp
+// itself are not redirected, so each lookup is noted once. As a check, the
+// walks that start at the table's first entry are counted too (each lookup
+// that searches calls machine::NextString on the table's start once): a
+// new entry point that the list of wrappers misses makes the two disagree.
+//
+// Writes into OUT_DIR:
+//   lookup-report.txt  the report on that machine
+//   floor-keys.inc     the keys for GNU as: a length byte and the key's
+//                      bytes each, a 0 byte after the last
+//   floor-table.bin    the built-in message table, as the program has it
+//   floor-values.txt   what each of those lookups finds, a CR LF after each:
+//                      what the floor assembled with SHOW=1 must write
+// Exits 0, or 1 with a message when the machine file, a write, the
+// program's run or the check fails. Keys that no walk could match (empty,
+// holding "=" or a NUL) are left out: the lookup gives the empty Text for
+// them without searching.
+#include <algorithm>
+#include <cstdio>
+#include <fstream>
+#include <string>
+#include <vector>
+
+#include "format/text.h"
+#include "machine/sim/machine_file.h"
+#include "machine/sim/session.h"
+#include "messages/builtin_messages.h"
+#include "messages/message_table.h"
+
+namespace {
+
+std::vector<std::string> keys;
+size_t walks_from_start = 0;
+
+void Note(const char* key, size_t length) {
+  keys.emplace_back(key, length);
+}
+void Note(const format::Text& key) {
+  Note(key.chars, key.length);
+}
+
+}  // namespace
+
+// The real functions, by their linker names, and the wrappers that take their
+// place for every caller outside messages/message_table.cpp.
+#define TARNWICK_NAME(name) asm(#name)
+format::Text RealMessageTextOfText(const format::Text&)
+    TARNWICK_NAME(__real__ZN8messages11MessageTextERKN6format4TextE);
+format::Text RealMessageTextOfChars(const char*)
+    TARNWICK_NAME(__real__ZN8messages11MessageTextEPKc);
+const char* RealFindMessage(const char*, size_t, size_t&)
+    TARNWICK_NAME(__real__ZN8messages11FindMessageEPKcmRm);
+void RealAppendCount(format::Text&, const char*, size_t)
+    TARNWICK_NAME(__real__ZN8messages13AppendMessageERN6format4TextEPKcm);
+void RealAppendText(format::Text&, const format::Text&)
+    TARNWICK_NAME(__real__ZN8messages13AppendMessageERN6format4TextERKS1_);
+void RealAppendChars(format::Text&, const char*)
+    TARNWICK_NAME(__real__ZN8messages13AppendMessageERN6format4TextEPKc);
+void RealAppendSuffix(format::Text&, const format::Text&, const char*)
+    TARNWICK_NAME(__real__ZN8messages13AppendMessageERN6format4TextERKS1_PKc);
+const char* RealNextString(const char*, char) TARNWICK_NAME(__real__ZN7machine10NextStringEPKcc);
+
+format::Text WrapMessageTextOfText(const format::Text& key)
+    TARNWICK_NAME(__wrap__ZN8messages11MessageTextERKN6format4TextE);
+format::Text WrapMessageTextOfChars(const char* key)
+    TARNWICK_NAME(__wrap__ZN8messages11MessageTextEPKc);
+const char* WrapFindMessage(const char* key, size_t keyLength, size_t& length)
+    TARNWICK_NAME(__wrap__ZN8messages11FindMessageEPKcmRm);
+void WrapAppendCount(format::Text& text, const char* key, size_t keyLength)
+    TARNWICK_NAME(__wrap__ZN8messages13AppendMessageERN6format4TextEPKcm);
+void WrapAppendText(format::Text& text, const format::Text& key)
+    TARNWICK_NAME(__wrap__ZN8messages13AppendMessageERN6format4TextERKS1_);
+void WrapAppendChars(format::Text& text, const char* key)
+    TARNWICK_NAME(__wrap__ZN8messages13AppendMessageERN6format4TextEPKc);
+void WrapAppendSuffix(format::Text& text, const format::Text& base, const char* suffix)
+    TARNWICK_NAME(__wrap__ZN8messages13AppendMessageERN6format4TextERKS1_PKc);
+const char* WrapNextString(const char* list, char first)
+    TARNWICK_NAME(__wrap__ZN7machine10NextStringEPKcc);
+
+format::Text WrapMessageTextOfText(const format::Text& key) {
+  Note(key);
+  return RealMessageTextOfText(key);
+}
+format::Text WrapMessageTextOfChars(const char* key) {
+  Note(key, std::char_traits<char>::length(key));
+  return RealMessageTextOfChars(key);
+}
+const char* WrapFindMessage(const char* key, size_t keyLength, size_t& length) {
+  Note(key, keyLength);
+  return RealFindMessage(key, keyLength, length);
+}
+void WrapAppendCount(format::Text& text, const char* key, size_t keyLength) {
+  Note(key, keyLength);
+  RealAppendCount(text, key, keyLength);
+}
+void WrapAppendText(format::Text& text, const format::Text& key) {
+  Note(key);
+  RealAppendText(text, key);
+}
+void WrapAppendChars(format::Text& text, const char* key) {
+  Note(key, std::char_traits<char>::length(key));
+  RealAppendChars(text, key);
+}
+void WrapAppendSuffix(format::Text& text, const format::Text& base, const char* suffix) {
+  // The key the lookup searches for: base and suffix, cut at 255 characters.
+  std::string key(base.chars, base.length);
+  key += suffix;
+  if (key.size() > format::kTextCapacity) key.resize(format::kTextCapacity);
+  Note(key.data(), key.size());
+  RealAppendSuffix(text, base, suffix);
+}
+const char* WrapNextString(const char* list, char first) {
+  if (list == messages::ActiveTable) ++walks_from_start;
+  return RealNextString(list, first);
+}
+
+namespace {
+
+bool CanMatch(const std::string& key) {
+  return !key.empty() && key.find('=') == std::string::npos && key.find('\0') == std::string::npos;
+}
+
+// One key as GNU as reads it: printable ASCII as is, the rest in octal.
+std::string AsciiDirective(const std::string& key) {
+  std::string out = "        .ascii  \"";
+  for (unsigned char c : key) {
+    if (c == '"' || c == '\\') {
+      out += '\\';
+      out += static_cast<char>(c);
+    } else if (c >= 0x20 && c < 0x7F) {
+      out += static_cast<char>(c);
+    } else {
+      char octal[8];
+      std::snprintf(octal, sizeof octal, "\\%03o", c);
+      out += octal;
+    }
+  }
+  return out + "\"\n";
+}
+
+bool WriteFile(const std::string& path, const std::string& bytes) {
+  std::ofstream file(path, std::ios::binary);
+  file.write(bytes.data(), static_cast<std::streamsize>(bytes.size()));
+  file.close();
+  if (!file) {
+    std::fprintf(stderr, "tarnwick-lookup-keys: cannot write %s\n", path.c_str());
+    return false;
+  }
+  return true;
+}
+
+}  // namespace
+
+int main(int argc, char** argv) {
+  if (argc != 3) {
+    std::fprintf(stderr, "usage: tarnwick-lookup-keys MACHINE.json OUT_DIR\n");
+    return 1;
+  }
+  sim::Machine machine;
+  try {
+    machine = sim::LoadMachineFile(argv[1]);
+  } catch (const sim::MachineFileError& error) {
+    std::fprintf(stderr, "tarnwick-lookup-keys: %s\n", error.what());
+    return 1;
+  }
+  const sim::RunResult result = sim::RunProgram(machine);
+  if (result.status != 0) {
+    std::fprintf(stderr, "tarnwick-lookup-keys: the program ended with status %d\n", result.status);
+    return 1;
+  }
+
+  std::string inc;
+  std::vector<std::string> searched_keys;
+  for (const std::string& key : keys) {
+    if (!CanMatch(key)) continue;
+    searched_keys.push_back(key);
+    inc += "        .byte   " + std::to_string(key.size()) + "\n" + AsciiDirective(key);
+  }
+  const size_t searched = searched_keys.size();
+  inc += "        .byte   0\n";
+  if (searched != walks_from_start) {
+    std::fprintf(stderr,
+                 "tarnwick-lookup-keys: %zu lookups noted but %zu walks of the table: a lookup "
+                 "entry point of messages/message_table.cpp is not wrapped\n",
+                 searched, walks_from_start);
+    return 1;
+  }
+  inc = "# " + std::to_string(searched) + " lookups in the program's order (" +
+        std::to_string(keys.size() - searched) + " left out that search nothing)\n" + inc;
+
+  // The lookups once more, now that the run has ended, for what they find.
+  messages::ActiveTable = messages::BuiltinMessages;
+  std::string values;
+  for (const std::string& key : searched_keys) {
+    size_t length = 0;
+    const char* value = RealFindMessage(key.data(), key.size(), length);
+    if (value != nullptr) values.append(value, std::min<size_t>(length, format::kTextCapacity));
+    values += "\r\n";
+  }
+  messages::ActiveTable = nullptr;
+
+  const std::string dir = argv[2];
+  const std::string table(messages::BuiltinMessages, messages::kBuiltinMessagesSize);
+  if (!WriteFile(dir + "/lookup-report.txt", result.out) ||
+      !WriteFile(dir + "/floor-keys.inc", inc) || !WriteFile(dir + "/floor-table.bin", table) ||
+      !WriteFile(dir + "/floor-values.txt", values)) {
+    return 1;
+  }
+  std::printf("%zu lookups\n", searched);
+  return 0;
+}
