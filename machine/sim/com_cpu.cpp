@@ -284,10 +284,7 @@ void ComCpu::Interrupt(uint8_t vector) {
     SetReg16(UC_X86_REG_IP, handler.offset);
     return;
   }
-  machine::Regs r{Reg16(UC_X86_REG_AX), Reg16(UC_X86_REG_BX),
-                  Reg16(UC_X86_REG_CX), Reg16(UC_X86_REG_DX),
-                  Reg16(UC_X86_REG_SI), Reg16(UC_X86_REG_DI),
-                  Reg16(UC_X86_REG_ES), static_cast<uint16_t>(Reg32(UC_X86_REG_EFLAGS))};
+  machine::Regs r = ReadRegs();
   session_->Interrupt(vector, r, Reg16(UC_X86_REG_DS));
   if (session_->ended()) return;
   const std::pair<int, uint16_t> answer[] = {
@@ -332,9 +329,10 @@ const char* ComCpu::ProgramBytes(uint16_t segment, uint16_t offset, uint16_t cou
 // program's registers and stack are as they were at its INT 21h.
 HandlerReturn ComCpu::CallHandler(FarPointer handler, const std::vector<uint16_t>& frame,
                                   const machine::Regs& regs, uint16_t ds, uint16_t bp) {
-  uc_context* saved = nullptr;
-  Check(uc_context_alloc(uc_, &saved), "keep the registers");
-  Check(uc_context_save(uc_, saved), "keep the registers");
+  uc_context* context = nullptr;
+  Check(uc_context_alloc(uc_, &context), "keep the registers");
+  const std::unique_ptr<uc_context, uc_err (*)(uc_context*)> saved(context, uc_context_free);
+  Check(uc_context_save(uc_, saved.get()), "keep the registers");
   const FarPointer back_to = interrupt_at_;
   const uint16_t flags = FlagsAsPushed();
 
@@ -374,12 +372,8 @@ HandlerReturn ComCpu::CallHandler(FarPointer handler, const std::vector<uint16_t
                                           " bytes from where DOS left it");
   }
   back.flags_left = sp == entry_sp + 4;
-  back.regs = machine::Regs{Reg16(UC_X86_REG_AX), Reg16(UC_X86_REG_BX),
-                            Reg16(UC_X86_REG_CX), Reg16(UC_X86_REG_DX),
-                            Reg16(UC_X86_REG_SI), Reg16(UC_X86_REG_DI),
-                            Reg16(UC_X86_REG_ES), static_cast<uint16_t>(Reg32(UC_X86_REG_EFLAGS))};
-  Check(uc_context_restore(uc_, saved), "restore the registers");
-  uc_context_free(saved);
+  back.regs = ReadRegs();
+  Check(uc_context_restore(uc_, saved.get()), "restore the registers");
   interrupt_at_ = back_to;
   return back;
 }
