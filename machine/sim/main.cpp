@@ -12,6 +12,7 @@
 #include <vector>
 
 #include "machine/sim/com_cpu.h"
+#include "machine/sim/guarded_run.h"
 #include "machine/sim/machine_file.h"
 #include "machine/sim/process_host.h"
 #include "machine/sim/session.h"
@@ -35,10 +36,13 @@ constexpr char kUsage[] =
     "  2 bad command line, machine file or program file, 110 a question the\n"
     "  simulated PC does not serve, 111 a hang, 112 a write or a jump outside the\n"
     "  program's segment, 113 an instruction the chosen processor does not have,\n"
-    "  114 the emulated processor could not go on.\n";
+    "  114 the emulated processor could not go on. A run on the emulated processor\n"
+    "  that takes longer than 30 seconds is a hang too.\n";
 
 // DOS keeps at most 126 bytes of a command tail, the blank in front included.
 constexpr size_t kLongestTail = 126;
+// A report takes some 20 ms on the emulated processor.
+constexpr unsigned kSecondsOnTheEmulator = 30;
 
 struct CommandLine {
   std::optional<std::string> com;
@@ -146,19 +150,22 @@ int main(int argc, char** argv) {
       return sim::kStatusUsage;
     }
   }
-  sim::RunResult result;
-  try {
-    sim::Session session(machine, line.options, std::make_unique<sim::ProcessHost>());
-    if (image) {
-      session.RunCom(*image);
-    } else {
-      session.Run();
+  const auto run = [&] {
+    sim::RunResult result;
+    try {
+      sim::Session session(machine, line.options, std::make_unique<sim::ProcessHost>());
+      if (image) {
+        session.RunCom(*image);
+      } else {
+        session.Run();
+      }
+      result = session.Result();
+    } catch (const std::exception& error) {
+      std::fprintf(stderr, "tarnwick-sim: %s\n", error.what());
+      return sim::kStatusProcessorFault;
     }
-    result = session.Result();
-  } catch (const std::exception& error) {
-    std::fprintf(stderr, "tarnwick-sim: %s\n", error.what());
-    return sim::kStatusProcessorFault;
-  }
-  if (!result.failure.empty()) std::fprintf(stderr, "tarnwick-sim: %s\n", result.failure.c_str());
-  return result.status;
+    if (!result.failure.empty()) std::fprintf(stderr, "tarnwick-sim: %s\n", result.failure.c_str());
+    return result.status;
+  };
+  return image ? sim::RunGuarded(run, kSecondsOnTheEmulator) : run();
 }
