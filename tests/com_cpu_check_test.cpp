@@ -5,8 +5,8 @@
 #include <gtest/gtest.h>
 
 #include <algorithm>
+#include <cctype>
 #include <cstdio>
-#include <regex>
 #include <string>
 #include <vector>
 
@@ -142,8 +142,17 @@ TEST(CpuCheckTest, The8086ToolsRunOnThe8086) {
     EXPECT_GT(checked.out.size(), 0u) << c.program;
     // PROBE.COM and HANDLERS.COM print FLAGS words (F2xx with interrupts
     // on), whose bits 12 to 15 are the 8086's own.
-    const std::string same_flags =
-        std::regex_replace(checked.out, std::regex("\\bF(2[0-9A-F]{2})\\b"), "0$1");
+    std::string same_flags = checked.out;
+    for (size_t at = same_flags.find("F2"); at != std::string::npos;
+         at = same_flags.find("F2", at + 1)) {
+      const bool word = (at == 0 || !isxdigit(static_cast<unsigned char>(same_flags[at - 1]))) &&
+                        at + 4 <= same_flags.size() &&
+                        isxdigit(static_cast<unsigned char>(same_flags[at + 2])) &&
+                        isxdigit(static_cast<unsigned char>(same_flags[at + 3])) &&
+                        (at + 4 == same_flags.size() ||
+                         !isxdigit(static_cast<unsigned char>(same_flags[at + 4])));
+      if (word) same_flags[at] = '0';
+    }
     EXPECT_TRUE(same_flags == unchecked.out) << c.program;
   }
 }

@@ -26,10 +26,11 @@ TEST(GuardedRunTest, TheChildsStatusComesBack) {
   EXPECT_EQ(err, "");
 }
 
-TEST(GuardedRunTest, ACrashIsTheHarnesssProcessorFault) {
+// (SIGKILL stands for the crash: the sanitizers would take a SIGSEGV.)
+TEST(GuardedRunTest, AChildKilledBySignalIsTheHarnesssProcessorFault) {
   std::string err;
-  EXPECT_EQ(Guarded([] { return raise(SIGSEGV); }, 10, err), sim::kStatusProcessorFault);
-  EXPECT_EQ(err, "tarnwick-sim: the emulator crashed (Segmentation fault)\n");
+  EXPECT_EQ(Guarded([] { return raise(SIGKILL); }, 10, err), sim::kStatusProcessorFault);
+  EXPECT_EQ(err, "tarnwick-sim: the emulator crashed (Killed)\n");
 }
 
 // A SIGINT for the parent is the child's keyboard break.

@@ -272,7 +272,7 @@ bool Session::BreakArrives(const Regs& r, uint16_t ds) {
   const uint8_t function = HighByte(r.ax);
   if (function == 0x25 || function == 0x35 || function == 0x4C || function == 0x62) return false;
   if (world_ && world_->TakeBreak()) break_waiting_ = true;
-  if (!break_waiting_ && function == 0x40 && r.bx == dos::kStdout) {
+  if (!break_waiting_ && function == 0x40 && r.bx == dos::kStdout && stdout_.break_scheduled()) {
     const FaultyStdout::Offer offer = stdout_.Consider(r.cx);
     if (!offer.refused &&
         stdout_.CompletesBreakLine(cpu_->ProgramBytes(ds, r.dx, offer.room), offer.room)) {

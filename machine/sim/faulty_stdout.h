@@ -28,6 +28,7 @@ class FaultyStdout {
   // Whether count bytes of data, once through, complete the line the break
   // is scheduled for; false again once the break was delivered.
   bool CompletesBreakLine(const char* data, size_t count) const;
+  bool break_scheduled() const { return faults_.break_at_line && !break_delivered_; }
   void BreakDelivered() { break_delivered_ = true; }
 
   // The outcome of a write: accepted bytes went through, or it was refused
