@@ -62,6 +62,12 @@ dist: build
 	cd $(BUILD)/dist && zip -q -X ../tarnwick.zip TARNWICK.COM TARNWICK.TXT
 	@zip -sf $(BUILD)/tarnwick.zip
 
+# Node and the emulators package for the DOSBox-X tests (tools/dosbox-x).
+.PHONY: node-deps
+node-deps:
+	@./tools/dosbox-x/install-node-deps
+test: node-deps
+
 # Every test, a CTest label at a time; then the host tests again under ASan
 # and UBSan, and a short run of each fuzz target over its kept corpus; then
 # a summary of every stage.

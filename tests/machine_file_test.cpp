@@ -237,7 +237,9 @@ class MachineFileLoadTest : public ::testing::Test {
     std::ofstream(path_) << text;
     return path_;
   }
-  std::string path_ = ::testing::TempDir() + "machine_file_load_test.json";
+  // One file per test: CTest runs the tests of this fixture side by side.
+  std::string path_ = ::testing::TempDir() + "machine_file_load_" +
+                      ::testing::UnitTest::GetInstance()->current_test_info()->name() + ".json";
 };
 
 std::string LoadError(const std::string& path) {

@@ -1,0 +1,100 @@
+'use strict';
+// What DOSBox-X is given for one run: its configuration and the batch file
+// that mounts the media, runs the program and leaves its errorlevel behind.
+//
+// The batch says where it is through the emulator's echo of standard output
+// (which also carries writes redirected to files and to NUL): one line
+// before the program starts, one once it has ended and one after
+// everything is written, each holding a token that no program prints by
+// chance.
+
+// Raw hard-disk geometry, the same as the DOSBox 0.74 runner's.
+const HDD_SECTOR_BYTES = 512;
+const HDD_SECTORS = 63;
+const HDD_HEADS = 16;
+const HDD_CYLINDER_BYTES = HDD_SECTOR_BYTES * HDD_SECTORS * HDD_HEADS;
+
+// File names inside the emulator's C: folder.
+const FILES = {
+  batch: 'RUN.BAT',
+  floppy: 'A.IMG',
+  cdrom: 'CD.ISO',
+  hdd: 'HD.IMG',
+  output: 'OUT.TXT',
+  status: 'RC.TXT',
+  screen: 'SCREEN.COM',
+};
+
+function dosboxConf(job) {
+  const cycles = job.cycles === 'max' ? 'max' : `fixed ${job.cycles}`;
+  return [
+    '[dosbox]',
+    'machine=svga_s3',
+    'memsize=16',
+    'fastbioslogo=true',
+    'startbanner=false',
+    '[cpu]',
+    // Only the normal core runs every processor type down to the 8086.
+    'core=normal',
+    `cputype=${job.cputype}`,
+    `cycles=${cycles}`,
+    '[mixer]',
+    'nosound=true',
+    '[speaker]',
+    'pcspeaker=false',
+    '[autoexec]',
+    'mount c .',
+    'c:',
+    FILES.batch,
+    '',
+  ].join('\n');
+}
+
+function markers(token) {
+  return { start: `${token} START`, stop: `${token} STOP`, end: `${token} END` };
+}
+
+// hddBytes: size of the hard-disk image, when there is one.
+function runBatch(job, programName, token, hddBytes) {
+  const mark = markers(token);
+  const lines = ['@ECHO OFF'];
+  if (job.floppy) lines.push(`IMGMOUNT A ${FILES.floppy} -t floppy`);
+  if (job.cdrom) lines.push(`IMGMOUNT D ${FILES.cdrom} -t iso`);
+  if (job.hdd) {
+    const cylinders = Math.floor(hddBytes / HDD_CYLINDER_BYTES);
+    lines.push(
+      `IMGMOUNT 2 ${FILES.hdd} -size ${HDD_SECTOR_BYTES},${HDD_SECTORS},${HDD_HEADS},${cylinders}` +
+        ' -fs none',
+    );
+  }
+  lines.push('C:');
+  if (job.breakOn) lines.push('BREAK ON');
+  const command = [programName, ...job.args.map(quoteArgument)].join(' ');
+  if (job.console) {
+    // MODE clears the screen as CLS would; CLS's escape sequence sometimes
+    // traps inside this build's console device.
+    lines.push('MODE CO80', `ECHO ${mark.start} > NUL`, command);
+  } else {
+    const target = job.outputOnFloppy ? `A:\\${FILES.output}` : `C:\\${FILES.output}`;
+    lines.push(`ECHO ${mark.start} > NUL`, `${command} > ${target}`);
+  }
+  // Highest first, so that the first IF that holds names the errorlevel.
+  // Only GOTO follows IF: DOSBox-X creates a redirection's file even when
+  // the condition fails.
+  for (let n = 255; n >= 1; n--) lines.push(`IF ERRORLEVEL ${n} GOTO L${n}`);
+  lines.push('SET RC=0', 'GOTO DONE');
+  for (let n = 255; n >= 1; n--) lines.push(`:L${n}`, `SET RC=${n}`, 'GOTO DONE');
+  lines.push(':DONE', `ECHO ${mark.stop} > NUL`, `ECHO %RC% > C:\\${FILES.status}`);
+  if (job.breakOn) lines.push('BREAK OFF');
+  if (job.console) lines.push(`SCREEN > C:\\${FILES.output}`);
+  if (job.outputOnFloppy) lines.push(`COPY A:\\${FILES.output} C:\\${FILES.output} > NUL`);
+  lines.push(`ECHO ${mark.end} > NUL`, '');
+  return lines.join('\r\n');
+}
+
+// Arguments holding blanks stay one argument, as a DOS user would type them.
+function quoteArgument(arg) {
+  return /[ \t]/.test(arg) ? `"${arg}"` : arg;
+}
+
+module.exports = { dosboxConf, runBatch, markers, FILES, HDD_CYLINDER_BYTES };
