@@ -28,6 +28,7 @@ Session::Session(const Machine& machine, const Options& options, std::unique_ptr
   for (unsigned vector = 0; vector < vectors_.size(); ++vector) {
     vectors_[vector] = VectorStub(static_cast<uint8_t>(vector));
   }
+  calls_.reserve(1024);  // a report makes some 900 calls
   if (current != nullptr) throw std::logic_error("a simulated machine is already installed");
   current = this;
 }
