@@ -3,9 +3,10 @@ BUILD ?= build
 JOBS ?= $(shell nproc)
 
 # Debian packages the build needs: configuring finds GoogleTest,
-# nlohmann-json and Unicorn (which runs the translator's 8086 code in the
-# host tests); the DOS programs need clang (for the MSP430 code that to8086
-# translates) and binutils.
+# nlohmann-json and Unicorn (the emulated processor of tarnwick-sim --com,
+# which also runs the translator's 8086 code in the host tests); the DOS
+# programs need clang (for the MSP430 code that to8086 translates) and
+# binutils.
 BUILD_PACKAGES := g++ cmake make libgtest-dev nlohmann-json3-dev libunicorn-dev clang-14 binutils
 # The emulator and media tools that make run and the DOSBox tests use.
 DOSBOX_PACKAGES := dosbox dosfstools mtools genisoimage

@@ -3,15 +3,15 @@
 #include "drives/dos_call.h"
 #include "machine/bytes.h"
 #include "machine/door.h"
+#include "machine/dos_numbers.h"
 #include "machine/exit_hooks.h"
 
 namespace report {
 
 namespace {
 
-constexpr uint16_t kStdout = 1;
-constexpr uint16_t kStderr = 2;
-constexpr uint16_t kCharacterDevice = 0x0080;  // INT 21h/4400h, DX bit 7
+using dos::kStderr;
+using dos::kStdout;
 
 char Buffer[kOutputBufferSize];
 uint16_t Buffered = 0;
@@ -81,7 +81,7 @@ void StartOutput() {
   FailureStatus = kExitDone;
   machine::Regs regs = {0x4400, kStdout, 0, 0, 0, 0, 0, 0};
   drives::DosCall(regs);
-  Console = !machine::Carry(regs) && (regs.dx & kCharacterDevice) != 0;
+  Console = !machine::Carry(regs) && (regs.dx & dos::kDeviceIsCharacter) != 0;
 }
 
 bool OutputIsConsole() {

@@ -12,8 +12,10 @@
 namespace report {
 
 void ProgramMain() {
-  StartOutput();
+  // The break and critical-error handlers come before any question to DOS:
+  // a break that DOS notices during the first one must reach our handler.
   machine::TakeOverHandlers();
+  StartOutput();
   messages::StartLookup();
   drives::StartDrives();
   format::StartTemplates();

@@ -3,31 +3,21 @@
 #include "drives/drive_services.h"
 #include "machine/door.h"
 #include "machine/sim/machine.h"
-#include "machine/sim/scoped_machine.h"
+#include "machine/sim/session.h"
 
 namespace {
 
 using drives::DriveParams;
 using drives::LastError;
 
-sim::DosAnswer Answer(bool carry, uint16_t ax, uint16_t dx = 0) {
-  sim::DosAnswer answer;
-  answer.carry = carry;
-  answer.ax = ax;
-  answer.dx = dx;
-  return answer;
-}
-
-sim::DosAnswer Critical(uint8_t deviceError) {
-  sim::DosAnswer answer;
-  answer.critical = deviceError;
-  return answer;
-}
+using sim::DosCritical;
+using sim::DosFail;
+using sim::DosOk;
 
 TEST(GetDriveParamsTest, FailureLeavesStatusAndZeroParams) {
   sim::Machine machine;
   machine.bios[0x00] = {true, 0x0100, 0xFFFF, 0xFFFF, 0xFFFF, 0xFFFF, 0xFFFF};
-  sim::ScopedMachine pc(machine);
+  sim::Session pc(machine);
   DriveParams params = {};
   EXPECT_FALSE(drives::GetDriveParams(0x00, params));
   EXPECT_EQ(LastError, 1);
@@ -38,8 +28,8 @@ TEST(GetDriveParamsTest, FailureLeavesStatusAndZeroParams) {
 
 TEST(GetDriveParamsTest, SuccessDecodesTheRegisters) {
   sim::Machine machine;
-  machine.bios[0x80] = {false, 0x0000, 0x0004, 0xFEFF, 0x0F02, 0xF000, 0xEFC7};
-  sim::ScopedMachine pc(machine);
+  machine.bios[0x80] = sim::BiosOk(0x0004, 0xFEFF, 0x0F02, 0xF000, 0xEFC7);
+  sim::Session pc(machine);
   drives::SetLastError(99);
   DriveParams params = {};
   ASSERT_TRUE(drives::GetDriveParams(0x80, params));
@@ -63,7 +53,7 @@ TEST(GetDriveParamsTest, SuccessDecodesTheRegisters) {
 TEST(GetDriveParamsTest, CarryAloneDecidesAndOnlyTheLowByteIsTheDrive) {
   sim::Machine machine;
   machine.bios[0x05] = {true, 0x0000, 0x0004, 0x1212, 0x0101, 0, 0};  // carry with status 0
-  sim::ScopedMachine pc(machine);
+  sim::Session pc(machine);
   DriveParams params = {};
   EXPECT_FALSE(drives::GetDriveParams(0x105, params));
   EXPECT_EQ(LastError, 0);
@@ -73,14 +63,16 @@ TEST(GetDriveParamsTest, CarryAloneDecidesAndOnlyTheLowByteIsTheDrive) {
 
 TEST(DosQueriesTest, RemovableAndRemoteAnswers) {
   sim::Machine machine;
-  machine.letters[0] = {Answer(false, 0), Answer(false, 0, 0x0000)};       // A:
-  machine.letters[2] = {Answer(false, 1), Answer(false, 0x0123, 0x9202)};  // C:
-  machine.letters[3] = {Answer(true, 1), Answer(false, 0, 0x1000)};        // D:
-  machine.letters[4] = {Answer(true, 0), Answer(true, 0, 0x1000)};         // E: carry, code 0
-  machine.letters[5] = {Critical(2), Critical(31)};                        // F:
-  machine.letters[6] = {Critical(0), Answer(false, 0, 0x8000)};            // G:
-  sim::ScopedMachine pc(machine);
+  machine.letters[0] = {DosOk(0), DosOk(0, 0x0000)};       // A:
+  machine.letters[2] = {DosOk(1), DosOk(0x0123, 0x9202)};  // C:
+  machine.letters[3] = {DosFail(1), DosOk(0, 0x1000)};     // D:
+  // E: carry with code 0, and a DX that a failure does not report
+  machine.letters[4] = {DosFail(0), sim::DosAnswer{true, 0, 0x1000, {}}};
+  machine.letters[5] = {DosCritical(2), DosCritical(31)};   // F:
+  machine.letters[6] = {DosCritical(0), DosOk(0, 0x8000)};  // G:
+  sim::Session pc(machine);
   machine::TakeOverHandlers();  // critical errors come through the program's own handler
+  const size_t queries_from = pc.calls().size();
 
   struct Case {
     uint16_t drive;
@@ -101,12 +93,12 @@ TEST(DosQueriesTest, RemovableAndRemoteAnswers) {
     EXPECT_EQ(drives::RemoteAttributes(c.drive), c.attributes) << c.drive;
     EXPECT_EQ(LastError, c.attributesError) << c.drive;
   }
-  for (const sim::Call& call : pc.calls()) {
-    EXPECT_EQ(call.vector, 0x21);
-    EXPECT_TRUE(call.in.ax == 0x4408 || call.in.ax == 0x4409);
+  for (size_t i = queries_from; i < pc.calls().size(); ++i) {
+    EXPECT_EQ(pc.calls()[i].vector, 0x21);
+    EXPECT_TRUE(pc.calls()[i].in.ax == 0x4408 || pc.calls()[i].in.ax == 0x4409);
   }
-  EXPECT_EQ(pc.calls()[0].in.bx & 0xFF, 1);
-  EXPECT_TRUE(pc.unexpected().empty());
+  EXPECT_EQ(pc.calls()[queries_from].in.bx & 0xFF, 1);
+  EXPECT_EQ(pc.failure(), "");
 }
 
 TEST(CdRomLetterTest, LettersInTheReportedRange) {
@@ -114,14 +106,24 @@ TEST(CdRomLetterTest, LettersInTheReportedRange) {
     uint16_t bx, cx;
     std::vector<uint16_t> claimed;
   } cases[] = {
-      {2, 3, {4, 5}}, {0, 3, {}},           {4, 24, {25, 26}},  // Y: with a count of 4
-      {1, 0, {1}},    {0xFFFF, 0xFFFF, {}},  // the range starts past every letter
+      {2, 3, {4, 5}},
+      {0, 3, {}},
+      {4, 24, {25, 26}},  // Y: with a count of 4
+      {1, 0, {1}},
+      {0xFFFF, 0xFFFF, {}},  // the range starts past every letter
+      // First + count is not cut to 16 bits: a range starting near the top
+      // does not wrap round to A:, and a count near 64K from D: reaches Z:.
+      {3, 0xFFFF, {}},
+      {0x19, 0xFFE7, {}},
+      {0x1A, 0xFFE7, {}},
+      {0xFFFF, 3, {4,  5,  6,  7,  8,  9,  10, 11, 12, 13, 14, 15,
+                   16, 17, 18, 19, 20, 21, 22, 23, 24, 25, 26}},
   };
   for (const Case& c : cases) {
     sim::Machine machine;
     machine.cdrom_bx = c.bx;
     machine.cdrom_cx = c.cx;
-    sim::ScopedMachine pc(machine);
+    sim::Session pc(machine);
     std::vector<uint16_t> claimed;
     for (uint16_t drive = 1; drive <= 26; ++drive) {
       drives::SetLastError(5);
@@ -143,7 +145,7 @@ TEST(BiosDataTest, EquipmentAndFixedDiskCount) {
   sim::Machine machine;
   machine.equipment = 0x4461;
   machine.fixed_disks = 3;
-  sim::ScopedMachine pc(machine);
+  sim::Session pc(machine);
   drives::SetLastError(9);
   EXPECT_EQ(drives::FixedDiskCount(), 3);
   EXPECT_EQ(LastError, 9);  // the count never touches LastError

@@ -46,10 +46,10 @@ TEST(FaultBreakTest, ABreakAtEachLineEndsWith255KeepingTheFinishedLines) {
         if (accepted >= s.line_ends[line]) carried = static_cast<int>(i);
       }
       ASSERT_GE(carried, 0) << what;
-      const size_t after = run.calls.size() - carried - 1;
-      EXPECT_LE(after, 1u) << what << ": calls after the break";
-      if (after == 1) {
-        EXPECT_TRUE(tarnwick_fault::IsWrite(run.calls.back(), 1)) << what;
+      const std::vector<sim::Call> after = tarnwick_fault::CallsAfter(run, carried);
+      EXPECT_LE(after.size(), 1u) << what << ": calls after the break";
+      if (after.size() == 1) {
+        EXPECT_TRUE(tarnwick_fault::IsWrite(after[0], 1)) << what;
       }
       tarnwick_fault::ExpectEndedThroughTheHooks(run, what);
       if (HasFailure()) return;

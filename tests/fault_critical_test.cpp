@@ -55,9 +55,7 @@ TEST(FaultCriticalTest, EveryDeviceErrorOnEitherQueryOfEachLetterIsReportedAs150
           const std::string what =
               s.name + ", " + letter + ": " + q.name + " critical error " + std::to_string(error);
           sim::Machine m = s.machine;
-          sim::DosAnswer& answer = m.letters[letter - 'A'].*q.answer;
-          answer = sim::DosAnswer{};
-          answer.critical = static_cast<uint8_t>(error);
+          m.letters[letter - 'A'].*q.answer = sim::DosCritical(static_cast<uint8_t>(error));
           const sim::RunResult run = sim::RunProgram(m);
           EXPECT_EQ(run.status, 0) << what;
           EXPECT_EQ(run.err, "") << what;

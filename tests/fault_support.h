@@ -10,7 +10,7 @@
 #include "machine/exit_hooks.h"
 #include "machine/sim/machine.h"
 #include "machine/sim/machine_file.h"
-#include "machine/sim/run.h"
+#include "machine/sim/session.h"
 #include "messages/message_table.h"
 
 namespace tarnwick_fault {
@@ -69,6 +69,27 @@ inline bool IsWrite(const sim::Call& call, uint16_t handle) {
   return call.kind == sim::Call::Kind::kWrite && call.in.bx == handle;
 }
 
+// The program's way out, which follows whatever ended the run: the two
+// vectors given back (INT 21h/25h) and the end itself (INT 21h/4Ch).
+inline bool IsWayOut(const sim::Call& call) {
+  const int function = call.in.ax >> 8;
+  return call.kind == sim::Call::Kind::kInterrupt && call.vector == 0x21 &&
+         (function == 0x25 || function == 0x4C);
+}
+
+// The calls after index that are not the way out; the way out comes last.
+inline std::vector<sim::Call> CallsAfter(const sim::RunResult& run, size_t index) {
+  std::vector<sim::Call> after;
+  bool leaving = false;
+  for (size_t i = index + 1; i < run.calls.size(); ++i) {
+    leaving = leaving || IsWayOut(run.calls[i]);
+    if (!leaving) after.push_back(run.calls[i]);
+    EXPECT_TRUE(!leaving || IsWayOut(run.calls[i]))
+        << sim::Describe(run.calls[i]) << " on the way out";
+  }
+  return after;
+}
+
 // Index in the call log of the last write to standard output; -1 if none.
 inline int LastStdoutWrite(const sim::RunResult& run) {
   for (int i = static_cast<int>(run.calls.size()) - 1; i >= 0; --i) {
@@ -100,8 +121,9 @@ inline void ExpectStoppedAtFailedWrite(const sim::RunResult& run, const std::str
   if (refused) {
     EXPECT_EQ(taken, 0u) << what;
   }
-  ASSERT_EQ(run.calls.size(), static_cast<size_t>(failed) + 2) << what << ": calls after it";
-  EXPECT_TRUE(IsWrite(run.calls.back(), 2)) << what;
+  const std::vector<sim::Call> after = CallsAfter(run, failed);
+  ASSERT_EQ(after.size(), 1u) << what << ": calls after it";
+  EXPECT_TRUE(IsWrite(after[0], 2)) << what;
   EXPECT_EQ(run.err, kWriteMessage) << what;
 }
 
@@ -110,7 +132,7 @@ inline void ExpectEndedThroughTheHooks(const sim::RunResult& run, const std::str
   EXPECT_EQ(messages::ActiveTable, nullptr) << what << ": the table was not withdrawn";
   EXPECT_EQ(machine::ExitProc, nullptr) << what;
   EXPECT_TRUE(run.handlers_given_back) << what;
-  EXPECT_TRUE(run.unexpected.empty()) << what << ": " << run.unexpected.front();
+  EXPECT_EQ(run.failure, "") << what;
 }
 
 }  // namespace tarnwick_fault

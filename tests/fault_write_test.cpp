@@ -41,6 +41,28 @@ TEST(FaultWriteTest, AWriteRefusedAtEachLineEndsWith102AfterWhatWasHandedOver) {
   }
 }
 
+// A write-protected diskette behind standard output: the refused write raises
+// a critical error, each line another device error, and the program's
+// handler fails it without asking anyone.
+TEST(FaultWriteTest, AWriteRaisingACriticalErrorAtEachLineEndsWith102) {
+  for (const Subject& s : Subjects()) {
+    for (size_t line = 0; line < s.line_starts.size(); ++line) {
+      const size_t at = s.line_starts[line];
+      const uint8_t error = static_cast<uint8_t>(line % 32);
+      const std::string what = s.name + ", critical error " + std::to_string(error) +
+                               " from line " + std::to_string(line + 1);
+      sim::Machine m = s.machine;
+      m.faults.stdout_error = sim::StdoutError{static_cast<uint32_t>(at), 0, error};
+      const sim::RunResult run = sim::RunProgram(m);
+      EXPECT_EQ(run.status, 102) << what;
+      EXPECT_EQ(run.out, s.report.substr(0, HandedOverBefore(s, at))) << what;
+      tarnwick_fault::ExpectStoppedAtFailedWrite(run, what, true);
+      tarnwick_fault::ExpectEndedThroughTheHooks(run, what);
+      if (HasFailure()) return;
+    }
+  }
+}
+
 TEST(FaultWriteTest, StandardOutputFullAfterEveryByteCountEndsWith101AtThatByte) {
   for (const Subject& s : Subjects()) {
     for (size_t limit = 0; limit <= s.report.size(); ++limit) {

@@ -3,37 +3,20 @@
 // the status in NAME.status (0 when there is none).
 #include <gtest/gtest.h>
 
-#include <algorithm>
 #include <filesystem>
-#include <fstream>
-#include <sstream>
 #include <string>
 #include <vector>
 
+#include "fixture_files.h"
 #include "machine/sim/machine_file.h"
-#include "machine/sim/run.h"
+#include "machine/sim/session.h"
 
 namespace {
 
 namespace fs = std::filesystem;
+const auto FixtureNames = tarnwick_fixtures::Names;
 
-const fs::path kFixtures = fs::path(TARNWICK_SOURCE_DIR) / "tests" / "machines";
-
-std::string ReadFile(const fs::path& path) {
-  std::ifstream in(path, std::ios::binary);
-  std::ostringstream text;
-  text << in.rdbuf();
-  return text.str();
-}
-
-std::vector<std::string> FixtureNames() {
-  std::vector<std::string> names;
-  for (const auto& entry : fs::directory_iterator(kFixtures)) {
-    if (entry.path().extension() == ".json") names.push_back(entry.path().stem().string());
-  }
-  std::sort(names.begin(), names.end());
-  return names;
-}
+const fs::path& kFixtures = tarnwick_fixtures::Folder();
 
 // The first line where two reports part, for a readable failure.
 std::string FirstDifference(const std::string& actual, const std::string& expected) {
@@ -51,18 +34,15 @@ class FixtureTest : public ::testing::TestWithParam<std::string> {};
 TEST_P(FixtureTest, WritesTheExpectedReport) {
   const fs::path base = kFixtures / GetParam();
   ASSERT_TRUE(fs::exists(base.string() + ".expected")) << "no expected report for " << GetParam();
-  const std::string expected = ReadFile(base.string() + ".expected");
-  int expected_status = 0;
-  if (fs::exists(base.string() + ".status")) {
-    expected_status = std::stoi(ReadFile(base.string() + ".status"));
-  }
+  const std::string expected = tarnwick_fixtures::Expected(GetParam());
+  const int expected_status = tarnwick_fixtures::ExpectedStatus(GetParam());
 
   const sim::RunResult run = sim::RunProgram(sim::LoadMachineFile(base.string() + ".json"));
 
   EXPECT_EQ(run.status, expected_status);
   EXPECT_EQ(run.out.size(), expected.size());
   EXPECT_TRUE(run.out == expected) << FirstDifference(run.out, expected);
-  for (const std::string& call : run.unexpected) ADD_FAILURE() << "unexpected: " << call;
+  EXPECT_EQ(run.failure, "");
   EXPECT_TRUE(run.handlers_given_back);
   // A finished report and a break end without a word on standard error.
   if (expected_status == 0 || expected_status == 255) {

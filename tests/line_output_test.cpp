@@ -6,7 +6,7 @@
 #include <vector>
 
 #include "machine/sim/machine.h"
-#include "machine/sim/run.h"
+#include "machine/sim/session.h"
 #include "messages/message_table.h"
 
 namespace {
@@ -109,7 +109,7 @@ TEST(LineOutputTest, CriticalErrorOnAWriteEndsWith102WithoutPrompting) {
     EXPECT_EQ(run.err, "Tarnwick: cannot write to standard output\r\n");
     EXPECT_LT(run.out.size(), 600u);
     EXPECT_EQ(run.out, SampleReport().substr(0, run.out.size()));
-    EXPECT_TRUE(run.unexpected.empty());
+    EXPECT_EQ(run.failure, "");
     EXPECT_TRUE(run.handlers_given_back);
   }
 }

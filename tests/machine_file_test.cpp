@@ -57,6 +57,9 @@ TEST(MachineFileTest, EveryKeyReachesItsField) {
   ASSERT_TRUE(critical.faults.stdout_error.has_value());
   EXPECT_EQ(critical.faults.stdout_error->at_byte, 3u);
   EXPECT_EQ(critical.faults.stdout_error->critical, 2);
+
+  // Line 0: the break is waiting when the program starts.
+  EXPECT_EQ(sim::ParseMachine(R"({"break_at_line": 0})").faults.break_at_line, 0u);
 }
 
 TEST(MachineFileTest, NumberForms) {
@@ -174,7 +177,7 @@ INSTANTIATE_TEST_SUITE_P(
                 "letters.B.remote.critical: 32 is out of range"},
         Refusal{R"({"letters": {"B": {"remote": {"dx": 65536}}}})", "letters.B.remote.dx"},
         Refusal{R"({"cdrom": {"cx": 65536}})", "cdrom.cx"},
-        Refusal{R"({"break_at_line": 0})", "break_at_line: 0 is out of range"},
+        Refusal{R"({"break_at_line": 4294967296})", "break_at_line"},
         Refusal{R"({"stdout_limit": 4294967296})", "stdout_limit"},
         Refusal{R"({"stdout_error": {"at_byte": 4294967296, "code": 1}})", "stdout_error.at_byte"},
         Refusal{R"({"stdout_error": {"at_byte": 1, "code": 65536}})", "stdout_error.code"},

@@ -7,7 +7,7 @@
 
 #include "machine/exit_hooks.h"
 #include "machine/sim/machine.h"
-#include "machine/sim/run.h"
+#include "machine/sim/session.h"
 #include "messages/message_table.h"
 
 namespace {
@@ -52,7 +52,7 @@ sim::BiosAnswer Success(uint8_t type, uint8_t count = 1) {
 
 sim::RunResult RunOn(const sim::Machine& machine) {
   sim::RunResult run = sim::RunProgram(machine);
-  EXPECT_TRUE(run.unexpected.empty()) << run.unexpected.front();
+  EXPECT_TRUE(run.failure.empty()) << run.failure;
   return run;
 }
 
@@ -105,10 +105,10 @@ TEST(BiosSectionTest, WhichFailuresAreShown) {
 
 TEST(BiosSectionTest, StatusIsDecimalAndSuccessesAnywhereAreShown) {
   sim::Machine machine;
-  machine.bios[0x00] = {true, 0x8000, 0, 0, 0, 0, 0};
+  machine.bios[0x00] = sim::BiosFail(0x80);
   machine.bios[0x10] = Success(0x10, 2);  // below 0x80: a type line, whatever the drive is
-  machine.bios[0x42] = {true, 0x0700, 0, 0, 0, 0, 0};  // failures from 0x03 to 0x7F are silent
-  machine.bios[0x80] = Success(0x04);                  // 0x80 and up: never a type line
+  machine.bios[0x42] = sim::BiosFail(7);  // failures from 0x03 to 0x7F are silent
+  machine.bios[0x80] = Success(0x04);     // 0x80 and up: never a type line
   machine.bios[0xC0] = Success(0x00);
   const std::vector<std::string> expected = {
       kCheck + "Drive 0x00: BIOS Error #128: unknown error",
@@ -170,19 +170,10 @@ TEST(FloppyLimitTest, DiskettesTheBiosTypedDecideWhichOfAAndBAreShown) {
 
 TEST(LetterSectionTest, RemovableAndMaskedRemoteFlags) {
   sim::Machine machine;
-  auto answer = [](bool carry, uint16_t ax, uint16_t dx) {
-    sim::DosAnswer a;
-    a.carry = carry;
-    a.ax = ax;
-    a.dx = dx;
-    return a;
-  };
-  machine.letters[2] = {answer(false, 0, 0), answer(false, 0, 0x8002)};  // C:
-  machine.letters[3] = {answer(false, 1, 0), answer(false, 0, 0x9000)};  // D:
-  machine.letters[4] = {answer(false, 7, 0), answer(false, 0, 0x4DFF)};  // E: no named bit
-  sim::DosAnswer critical;
-  critical.critical = 2;
-  machine.letters[5] = {critical, answer(false, 0, 0xB200)};  // F:
+  machine.letters[2] = {sim::DosOk(0), sim::DosOk(0, 0x8002)};        // C:
+  machine.letters[3] = {sim::DosOk(1), sim::DosOk(0, 0x9000)};        // D:
+  machine.letters[4] = {sim::DosOk(7), sim::DosOk(0, 0x4DFF)};        // E: no named bit
+  machine.letters[5] = {sim::DosCritical(2), sim::DosOk(0, 0xB200)};  // F:
   const std::vector<std::string> lines = LetterLines(RunOn(machine));
   ASSERT_EQ(lines.size(), 24u * 3u);  // C: to Z:, three lines each
   const std::vector<std::string> expected = {
@@ -212,8 +203,15 @@ TEST(CdRomSectionTest, ClaimedLetters) {
     uint16_t bx, cx;
     std::string line;
   } cases[] = {
-      {0, 0, "not present"}, {2, 3, "D:, E:"},       {4, 24, "Y:, Z:"},
-      {1, 25, "Z:"},         {3, 26, "not present"},  // starts past Z:
+      {0, 0, "not present"},
+      {2, 3, "D:, E:"},
+      {4, 24, "Y:, Z:"},
+      {1, 25, "Z:"},
+      {3, 26, "not present"},  // starts past Z:
+      // First + count is not cut to 16 bits (no wrap round to A:).
+      {3, 0xFFFF, "not present"},
+      {0x19, 0xFFE7, "not present"},
+      {0xFFFE, 24, "Y:, Z:"},
   };
   for (const Case& c : cases) {
     sim::Machine machine;

@@ -1,9 +1,11 @@
 #!/bin/sh
 # tarnwick-sim as a command: the sample report, refused machine files, and
-# exit statuses when the real standard output fails.
-# Usage: sim_cli_test.sh TARNWICK_SIM MACHINES_DIR
+# exit statuses when the real standard output fails; with --com, the binary's
+# report and the harness's own statuses, each with one line on stderr.
+# Usage: sim_cli_test.sh TARNWICK_SIM MACHINES_DIR BUILD_DIR
 sim=$1
 machines=$2
+build=$3
 work=$(mktemp -d)
 trap 'rm -rf "$work"' EXIT
 failures=0
@@ -49,8 +51,46 @@ grep -q "broken.json: not valid JSON" "$work/err" || fail "not JSON: message $(c
 expect_refused "missing file" 2 "$work/missing.json"
 grep -q "missing.json" "$work/err" || fail "missing file: message $(cat "$work/err")"
 
-expect_refused "two arguments" 2 "$machines/sample.json" "$machines/sample.json"
-grep -q "usage" "$work/err" || fail "two arguments: no usage message"
+# expect_usage NAME PROBLEM [ARGS...]: status 2, nothing on stdout, the
+# problem on the first line of stderr and the usage after it.
+expect_usage() {
+  name=$1
+  problem=$2
+  shift 2
+  "$sim" "$@" >"$work/out" 2>"$work/err"
+  status=$?
+  [ "$status" -eq 2 ] || fail "$name: status $status, want 2"
+  [ -s "$work/out" ] && fail "$name: wrote to standard output"
+  head -n 1 "$work/err" | grep -q "^tarnwick-sim: .*$problem" ||
+    fail "$name: first line $(head -n 1 "$work/err")"
+  sed -n 2p "$work/err" | grep -q "^usage: tarnwick-sim" || fail "$name: no usage after the problem"
+}
+
+expect_usage "two machine files" "one machine file" "$machines/sample.json" "$machines/sample.json"
+expect_usage "unknown option" "unknown option --verbose" --verbose
+expect_usage "unknown short option" "unknown option -x" -x
+expect_usage "--cpu without --com" "needs --com" --cpu 8086
+expect_usage "unknown processor" "8086, 286 and 386" --com "$work/none.com" --cpu 486
+expect_usage "--com without its file" "needs a value" --com
+
+"$sim" --help >"$work/out" 2>"$work/err"
+status=$?
+[ "$status" -eq 0 ] || fail "--help: status $status"
+[ -s "$work/err" ] && fail "--help: wrote to standard error"
+head -n 1 "$work/out" | grep -q "^usage: tarnwick-sim" || fail "--help: $(head -n 1 "$work/out")"
+grep -q -- "--com PROGRAM.COM" "$work/out" || fail "--help: --com not explained"
+grep -q "113" "$work/out" || fail "--help: the harness's statuses not listed"
+
+# The program file of --com: missing, empty, too large for a .COM.
+expect_refused "missing program" 2 --com "$work/none.com"
+grep -q "none.com: cannot open" "$work/err" || fail "missing program: $(cat "$work/err")"
+: >"$work/empty.com"
+expect_refused "empty program" 2 --com "$work/empty.com"
+grep -q "empty.com: an empty file" "$work/err" || fail "empty program: $(cat "$work/err")"
+head -c 65279 /dev/zero >"$work/large.com"
+expect_refused "program too large" 2 --com "$work/large.com"
+grep -q "large.com: 65279 bytes, more than a .COM can hold" "$work/err" ||
+  fail "program too large: $(cat "$work/err")"
 
 # A full device takes nothing: a short write.
 "$sim" >/dev/full 2>/dev/null
@@ -67,5 +107,36 @@ size=$(wc -c <"$work/limited")
 head -c "$size" "$machines/sample.expected" | cmp -s - "$work/limited" ||
   fail "ulimit -f: not the report's first bytes"
 
+# --com: the binary writes the same report, from the same machine files.
+"$sim" --com "$build/TARNWICK.COM" >"$work/out" 2>"$work/err"
+status=$?
+[ "$status" -eq 0 ] || fail "--com: status $status"
+cmp -s "$work/out" "$machines/sample.expected" || fail "--com: report differs from sample.expected"
+[ -s "$work/err" ] && fail "--com: wrote to standard error"
+"$sim" --hostile --com "$build/TARNWICK.COM" "$machines/write_error.json" -- /X >"$work/out" 2>"$work/err"
+status=$?
+[ "$status" -eq 102 ] || fail "--com write_error: status $status"
+cmp -s "$work/out" "$machines/write_error.expected" || fail "--com write_error: report differs"
+printf 'Tarnwick: cannot write to standard output\r\n' | cmp -s - "$work/err" ||
+  fail "--com write_error: stderr $(cat "$work/err")"
+
+# expect_harness NAME STATUS START [ARGS...]: the harness stops the run with
+# its status and one line on stderr that starts with START.
+expect_harness() {
+  name=$1
+  want=$2
+  start=$3
+  shift 3
+  "$sim" "$@" >"$work/out" 2>"$work/err"
+  status=$?
+  [ "$status" -eq "$want" ] || fail "$name: status $status, want $want"
+  [ "$(wc -l <"$work/err")" -eq 1 ] || fail "$name: standard error is not one line: $(cat "$work/err")"
+  grep -q "^tarnwick-sim: $start" "$work/err" || fail "$name: $(cat "$work/err")"
+}
+expect_harness "hang" 111 "still running after" --com "$build/GUARDS.COM" -- h
+expect_harness "stray write" 112 "write of 2 bytes at linear 20080" --com "$build/GUARDS.COM" -- f
+expect_harness "unexpected interrupt" 110 "unexpected INT 10h" --com "$build/GUARDS.COM" -- i
+expect_harness "foreign instruction" 113 "instruction the 8086 does not have at 1000:" \
+  --cpu 8086 --com "$build/GUARDS.COM" -- u
 [ "$failures" -eq 0 ] && echo "tarnwick-sim: all checks passed"
 [ "$failures" -eq 0 ]

@@ -1,19 +1,22 @@
-// The simulated PC answers each question from its machine description, and
-// records what it was asked.
+// The simulated PC answers each question from its machine description,
+// records what it was asked, and stops the run at a question it does not
+// serve.
 #include <gtest/gtest.h>
 
 #include <optional>
 #include <stdexcept>
+#include <string>
 
+#include "door_calls.h"
 #include "machine/door.h"
-#include "machine/sim/program_exit.h"
-#include "machine/sim/scoped_machine.h"
+#include "machine/sim/pc_layout.h"
+#include "machine/sim/session.h"
 
 namespace {
 
 using machine::Regs;
 using sim::Machine;
-using sim::ScopedMachine;
+using sim::Session;
 
 Regs Ask(uint8_t vector, Regs regs) {
   machine::Interrupt(vector, regs);
@@ -38,16 +41,16 @@ Regs DriveParams(uint8_t drive) {
 TEST(SimBiosTest, EquipmentWordInAx) {
   Machine m;
   m.equipment = 0x4241;
-  ScopedMachine pc(m);
+  Session pc(m);
   EXPECT_EQ(Ask(0x11, Regs{}).ax, 0x4241);
-  EXPECT_TRUE(pc.unexpected().empty());
+  EXPECT_EQ(pc.failure(), "");
 }
 
 TEST(SimBiosTest, DriveParametersComeFromTheAnswerForDl) {
   Machine m;
-  m.bios[0x00] = {false, 0x0000, 0x0004, 0x4F12, 0x0101, 0xF000, 0xEFC7};
-  m.bios[0x81] = {true, 0xAA00, 0, 0, 0, 0, 0};
-  ScopedMachine pc(m);
+  m.bios[0x00] = sim::BiosOk(0x0004, 0x4F12, 0x0101, 0xF000, 0xEFC7);
+  m.bios[0x81] = sim::BiosFail(0xAA);
+  Session pc(m);
 
   const Regs floppy = DriveParams(0x00);
   EXPECT_FALSE(machine::Carry(floppy));
@@ -66,13 +69,13 @@ TEST(SimBiosTest, DriveParametersComeFromTheAnswerForDl) {
   const Regs unlisted = DriveParams(0x42);
   EXPECT_TRUE(machine::Carry(unlisted));
   EXPECT_EQ(unlisted.ax, 0x0100);
-  EXPECT_TRUE(pc.unexpected().empty());
+  EXPECT_EQ(pc.failure(), "");
 }
 
 TEST(SimBiosTest, SuccessClearsACarryTheCallerLeftSet) {
   Machine m;
-  m.bios[0x80] = {false, 0, 0, 0xFEFF, 0x0F01, 0, 0};
-  ScopedMachine pc(m);
+  m.bios[0x80] = sim::BiosOk(0, 0xFEFF, 0x0F01);
+  Session pc(m);
   Regs regs{};
   regs.ax = 0x0800;
   regs.dx = 0x0080;
@@ -82,9 +85,9 @@ TEST(SimBiosTest, SuccessClearsACarryTheCallerLeftSet) {
 
 TEST(SimDosTest, IoctlQueriesAnswerForTheLetterInBl) {
   Machine m;
-  m.letters['C' - 'A'].removable = {false, 1, 0, std::nullopt};
-  m.letters['C' - 'A'].remote = {false, 0, 0x1000, std::nullopt};
-  ScopedMachine pc(m);
+  m.letters['C' - 'A'].removable = sim::DosOk(1);
+  m.letters['C' - 'A'].remote = sim::DosOk(0, 0x1000);
+  Session pc(m);
 
   const Regs removable = Query(0x4408, 3);
   EXPECT_FALSE(machine::Carry(removable));
@@ -98,24 +101,14 @@ TEST(SimDosTest, IoctlQueriesAnswerForTheLetterInBl) {
     EXPECT_TRUE(machine::Carry(unlisted));
     EXPECT_EQ(unlisted.ax, 15) << "invalid drive";
   }
-  EXPECT_TRUE(pc.unexpected().empty());
+  EXPECT_EQ(pc.failure(), "");
 }
 
-TEST(SimDosTest, DriveNumberOutsideAToZIsAFaultOfTheProgram) {
-  ScopedMachine pc(Machine{});
-  for (uint16_t drive : {0, 27, 0xFF}) {
-    const Regs regs = Query(0x4408, drive);
-    EXPECT_TRUE(machine::Carry(regs));
-    EXPECT_EQ(regs.ax, 15);
-  }
-  EXPECT_EQ(pc.unexpected().size(), 3u);
-}
-
-TEST(SimDosTest, CriticalErrorFailsTheCallAndIsTakenOnce) {
+TEST(SimDosTest, CriticalErrorGoesToTheProgramsHandlerAndFailsTheCall) {
   Machine m;
-  m.letters['A' - 'A'].removable.critical = 2;
-  m.letters['B' - 'A'].remote.critical = 31;
-  ScopedMachine pc(m);
+  m.letters['A' - 'A'].removable = sim::DosCritical(2);
+  m.letters['B' - 'A'].remote = sim::DosCritical(31);
+  Session pc(m);
   machine::TakeOverHandlers();
 
   EXPECT_EQ(machine::TakeCriticalError(), -1);
@@ -127,17 +120,7 @@ TEST(SimDosTest, CriticalErrorFailsTheCallAndIsTakenOnce) {
 
   Query(0x4409, 2);
   EXPECT_EQ(machine::TakeCriticalError(), 31);
-  EXPECT_TRUE(pc.unexpected().empty());
-}
-
-TEST(SimDosTest, CriticalErrorWithoutTheProgramsHandlerIsRecorded) {
-  Machine m;
-  m.letters[0].removable.critical = 0;
-  ScopedMachine pc(m);
-  Query(0x4408, 1);
-  EXPECT_EQ(machine::TakeCriticalError(), 0);
-  ASSERT_EQ(pc.unexpected().size(), 1u);
-  EXPECT_NE(pc.unexpected()[0].find("TakeOverHandlers"), std::string::npos);
+  EXPECT_EQ(pc.failure(), "");
 }
 
 TEST(SimDosTest, StandardOutputDeviceInformation) {
@@ -145,32 +128,56 @@ TEST(SimDosTest, StandardOutputDeviceInformation) {
     std::optional<bool> console;
     bool device;
   };
-  // Capturing in memory, standard output is a file unless the machine says otherwise.
+  // Output kept in memory only is a file unless the machine says otherwise.
   for (const Case& c : {Case{std::nullopt, false}, Case{true, true}, Case{false, false}}) {
     Machine m;
     m.console = c.console;
-    ScopedMachine pc(m);
+    Session pc(m);
     const Regs regs = Query(0x4400, 1);
     EXPECT_FALSE(machine::Carry(regs));
     EXPECT_EQ((regs.dx & 0x0080) != 0, c.device);
-    EXPECT_TRUE(pc.unexpected().empty());
+    EXPECT_EQ(pc.failure(), "");
   }
 }
 
-TEST(SimDosTest, OtherFunctionsAreFaultsOfTheProgram) {
-  ScopedMachine pc(Machine{});
-  const Regs version = Query(0x3000, 0);
-  EXPECT_TRUE(machine::Carry(version));
-  Query(0x4401, 1);  // set device information
-  Query(0x4400, 5);  // a handle the program never opened
-  EXPECT_EQ(pc.unexpected().size(), 3u);
+TEST(SimDosTest, VectorsStartAtTheBiosStubsAndFollowTheProgramsHandlers) {
+  Session pc(Machine{});
+  const auto vector = [](uint8_t number) {
+    const Regs regs = Query(static_cast<uint16_t>(0x3500 | number), 0);
+    return sim::FarPointer{regs.es, regs.bx};
+  };
+  EXPECT_EQ(vector(0x23), sim::VectorStub(0x23));
+  EXPECT_EQ(vector(0x24), sim::VectorStub(0x24));
+  EXPECT_EQ(vector(0x13), sim::VectorStub(0x13));
+
+  machine::TakeOverHandlers();
+  EXPECT_EQ(vector(0x23), sim::HostCpu::kBreakHandler);
+  EXPECT_EQ(vector(0x24), sim::HostCpu::kCriticalHandler);
+  // The vector table reads the same byte by byte.
+  const sim::FarPointer handler = sim::HostCpu::kCriticalHandler;
+  EXPECT_EQ(machine::PeekByte(0, 0x24 * 4), handler.offset & 0xFF);
+  EXPECT_EQ(machine::PeekByte(0, 0x24 * 4 + 3), handler.segment >> 8);
+  EXPECT_FALSE(pc.Result().handlers_given_back);
+
+  machine::GiveBackHandlers();
+  EXPECT_EQ(vector(0x23), sim::VectorStub(0x23));
+  EXPECT_EQ(vector(0x24), sim::VectorStub(0x24));
+  EXPECT_TRUE(pc.Result().handlers_given_back);
+  EXPECT_EQ(pc.failure(), "");
+}
+
+TEST(SimDosTest, VersionIsFive) {
+  Session pc(Machine{});
+  const Regs regs = Query(0x3000, 0);
+  EXPECT_EQ(regs.ax & 0xFF, 5);
+  EXPECT_EQ(pc.failure(), "");
 }
 
 TEST(SimCdRomTest, InstallationCheckGivesCountAndFirstLetter) {
   Machine m;
   m.cdrom_bx = 2;
   m.cdrom_cx = 3;
-  ScopedMachine pc(m);
+  Session pc(m);
   Regs regs{};
   regs.ax = 0x1500;
   regs = Ask(0x2F, regs);
@@ -179,7 +186,7 @@ TEST(SimCdRomTest, InstallationCheckGivesCountAndFirstLetter) {
 }
 
 TEST(SimCdRomTest, WithoutExtensionsBxIsZeroAndCxUntouched) {
-  ScopedMachine pc(Machine{});
+  Session pc(Machine{});
   Regs regs{};
   regs.ax = 0x1500;
   regs.bx = 0x7777;
@@ -187,36 +194,83 @@ TEST(SimCdRomTest, WithoutExtensionsBxIsZeroAndCxUntouched) {
   regs = Ask(0x2F, regs);
   EXPECT_EQ(regs.bx, 0);
   EXPECT_EQ(regs.cx, 0x1234);
-  EXPECT_TRUE(pc.unexpected().empty());
-
-  regs.ax = 0x1100;  // network redirector check: not this program's business
-  Ask(0x2F, regs);
-  EXPECT_EQ(pc.unexpected().size(), 1u);
+  EXPECT_EQ(pc.failure(), "");
 }
 
-TEST(SimMachineTest, UnservedInterruptsAreRecordedNotFatal) {
-  ScopedMachine pc(Machine{});
-  Regs regs{};
-  regs.ax = 0x0E41;
-  EXPECT_EQ(Ask(0x10, regs).ax, 0x0E41);
-  regs.ax = 0x0000;
-  Ask(0x13, regs);  // disk reset
-  EXPECT_EQ(pc.unexpected().size(), 2u);
+// A question the simulated PC does not serve ends the run at once with the
+// harness's own status and a line that names the call and the reason.
+TEST(SimMachineTest, AQuestionNotServedStopsTheRun) {
+  struct Case {
+    const char* what;
+    uint8_t vector;
+    uint16_t ax, bx;
+    const char* line;  // the start of the failure
+    const char* why;
+  };
+  const Case cases[] = {
+      {"video", 0x10, 0x0E41, 0, "unexpected INT 10h AX=0E41", "does not serve"},
+      {"disk reset", 0x13, 0x0000, 0, "unexpected INT 13h AX=0000", "other than 08h"},
+      {"network check", 0x2F, 0x1100, 0, "unexpected INT 2Fh AX=1100", "other than 1500h"},
+      {"read from a file", 0x21, 0x3F00, 1, "unexpected INT 21h AX=3F00", "no use for"},
+      {"set device information", 0x21, 0x4401, 1, "unexpected INT 21h AX=4401", "no use for"},
+      {"a handle never opened", 0x21, 0x4400, 5, "unexpected INT 21h AX=4400 BX=0005", "never had"},
+      {"current drive", 0x21, 0x4408, 0, "unexpected INT 21h AX=4408", "outside 1..26"},
+      {"past Z:", 0x21, 0x4409, 27, "unexpected INT 21h AX=4409 BX=001B", "outside 1..26"},
+      {"write to handle 3", 0x21, 0x4000, 3, "unexpected WRITE AX=4000 BX=0003",
+       "other than 1 or 2"},
+  };
+  for (const Case& c : cases) {
+    Session pc(Machine{});
+    Regs regs{};
+    regs.ax = c.ax;
+    regs.bx = c.bx;
+    EXPECT_THROW(machine::Interrupt(c.vector, regs), sim::ProgramEnded) << c.what;
+    EXPECT_EQ(pc.status(), sim::kStatusUnexpected) << c.what;
+    EXPECT_EQ(pc.failure().rfind(c.line, 0), 0u) << c.what << ": " << pc.failure();
+    EXPECT_NE(pc.failure().find(c.why), std::string::npos) << c.what << ": " << pc.failure();
+    EXPECT_EQ(pc.failure().find('\n'), std::string::npos);
+  }
 }
 
-TEST(SimMachineTest, FixedDiskCountAtEitherAddressOfTheByte) {
+// A vector the program sets leads to its own code, which the host build
+// cannot run.
+TEST(SimMachineTest, AVectorOfTheProgramsOwnStopsTheHostRun) {
+  Session pc(Machine{});
+  Regs set{};
+  set.ax = 0x2566;
+  set.dx = 0x0123;
+  machine::Interrupt(0x21, set);
+  const Regs get = Query(0x3566, 0);
+  EXPECT_EQ(sim::FarPointer({get.es, get.bx}), sim::FarPointer({sim::kProgramSegment, 0x0123}));
+  EXPECT_THROW(Ask(0x66, Regs{}), sim::ProgramEnded);
+  EXPECT_EQ(pc.status(), sim::kStatusUnexpected);
+  EXPECT_NE(pc.failure().find("INT 66h leads to a handler of the program's own"), std::string::npos)
+      << pc.failure();
+}
+
+TEST(SimMachineTest, FixedDiskCountAtEitherAddressOfTheByteAndNothingElse) {
   Machine m;
   m.fixed_disks = 3;
-  ScopedMachine pc(m);
+  Session pc(m);
   EXPECT_EQ(machine::PeekByte(0x0040, 0x0075), 3);
   EXPECT_EQ(machine::PeekByte(0x0000, 0x0475), 3);
-  EXPECT_TRUE(pc.unexpected().empty());
-  EXPECT_EQ(machine::PeekByte(0x0040, 0x0074), 0);
-  EXPECT_EQ(pc.unexpected().size(), 1u);
+  EXPECT_EQ(pc.failure(), "");
+  EXPECT_THROW(machine::PeekByte(0x0040, 0x0074), sim::ProgramEnded);
+  EXPECT_EQ(pc.status(), sim::kStatusUnexpected);
+  EXPECT_NE(pc.failure().find("PEEK 0040:0074"), std::string::npos) << pc.failure();
+}
+
+TEST(SimMachineTest, CriticalErrorWithDosOwnHandlerStopsTheRun) {
+  Machine m;
+  m.letters[0].removable = sim::DosCritical(0);
+  Session pc(m);
+  EXPECT_THROW(Query(0x4408, 1), sim::ProgramEnded);
+  EXPECT_EQ(pc.status(), sim::kStatusUnexpected);
+  EXPECT_NE(pc.failure().find("DOS's own INT 24h handler"), std::string::npos) << pc.failure();
 }
 
 TEST(SimMachineTest, LogHoldsTheRegistersAsTheProgramLoadedThem) {
-  ScopedMachine pc(sim::SampleMachine());
+  Session pc(sim::SampleMachine());
   Regs regs{};
   regs.ax = 0x0800;
   regs.dx = 0x0080;
@@ -237,6 +291,38 @@ TEST(SimMachineTest, LogHoldsTheRegistersAsTheProgramLoadedThem) {
   EXPECT_EQ(peek.offset, 0x0075);
 }
 
+// The hostile machine changes what the answers do not promise to keep,
+// differently from call to call, and nothing an answer gives.
+TEST(SimMachineTest, AHostileMachineDisturbsOnlyWhatNoAnswerPromises) {
+  sim::Options hostile;
+  hostile.hostile = true;
+  Session pc(sim::SampleMachine(), hostile);
+  Regs before{};
+  before.si = 0x1234;
+  before.di = 0x5678;
+  before.es = 0x9ABC;
+  Regs equipment = before;
+  machine::Interrupt(0x11, equipment);
+  EXPECT_EQ(equipment.ax, 0x0001);
+  EXPECT_NE(equipment.si, before.si);
+  EXPECT_NE(equipment.di, before.di);
+  EXPECT_NE(equipment.es, before.es);
+
+  Regs floppy = before;
+  floppy.ax = 0x0800;
+  machine::Interrupt(0x13, floppy);
+  EXPECT_EQ(floppy.es, 0xF000) << "ES:DI is the answer's";
+  EXPECT_EQ(floppy.di, 0xEFC7);
+  EXPECT_NE(floppy.si, equipment.si) << "the same noise every time would be easy to miss";
+
+  Regs vector = before;
+  vector.ax = 0x3523;
+  machine::Interrupt(0x21, vector);
+  EXPECT_EQ(sim::FarPointer({vector.es, vector.bx}), sim::VectorStub(0x23)) << "ES:BX";
+  EXPECT_NE(vector.di, before.di);
+  EXPECT_EQ(pc.failure(), "");
+}
+
 TEST(SimMachineTest, DoorWithoutAMachineThrows) {
   Regs regs{};
   EXPECT_THROW(machine::Interrupt(0x11, regs), sim::NoMachine);
@@ -246,41 +332,38 @@ TEST(SimMachineTest, DoorWithoutAMachineThrows) {
 TEST(SimMachineTest, OnlyOneMachineAtATime) {
   Machine m;
   m.equipment = 7;
-  ScopedMachine pc(m);
-  EXPECT_THROW(ScopedMachine(Machine{}), std::logic_error);
+  Session pc(m);
+  EXPECT_THROW(Session(Machine{}), std::logic_error);
   EXPECT_EQ(Ask(0x11, Regs{}).ax, 7) << "the first machine stays installed";
 }
 
 TEST(SimMachineTest, ExitEndsTheProgramWithItsStatus) {
-  ScopedMachine pc(Machine{});
-  try {
-    machine::Exit(101);
-    FAIL() << "Exit returned";
-  } catch (const sim::ProgramExit& exit) {
-    EXPECT_EQ(exit.status, 101);
-  }
+  Session pc(Machine{});
+  EXPECT_THROW(machine::Exit(101), sim::ProgramEnded);
+  EXPECT_EQ(pc.status(), 101);
+  EXPECT_EQ(pc.failure(), "");
+  ASSERT_EQ(pc.calls().size(), 1u);
+  EXPECT_EQ(pc.calls()[0].in.ax, 0x4C65) << "INT 21h/4Ch, as the DOS build ends";
 }
 
 TEST(SimMachineTest, NoStateSurvivesFromOneMachineToTheNext) {
   Machine m;
-  m.letters[0].removable.critical = 4;
+  m.letters[0].removable = sim::DosCritical(4);
   m.faults.break_at_line = 1;
   {
-    ScopedMachine pc(m);
+    Session pc(m);
     machine::TakeOverHandlers();
     Query(0x4408, 1);
-    Regs write{};
-    write.ax = 0x4000;
-    write.bx = 1;
-    write.cx = 2;
-    machine::WriteHandle(write, "\r\n");
+    tarnwick_test::WriteThroughDoor(1, "\r\n");
     ASSERT_TRUE(machine::BreakPending());
   }
-  ScopedMachine next(Machine{});
+  Session next(Machine{});
   EXPECT_FALSE(machine::BreakPending());
   EXPECT_EQ(machine::TakeCriticalError(), -1);
   EXPECT_TRUE(next.calls().empty());
   EXPECT_TRUE(next.out().empty());
+  const Regs vector = Query(0x3523, 0);
+  EXPECT_EQ(sim::FarPointer({vector.es, vector.bx}), sim::VectorStub(0x23));
 }
 
 }  // namespace

@@ -12,14 +12,14 @@
 #include "door_calls.h"
 #include "machine/door.h"
 #include "machine/sim/process_host.h"
-#include "machine/sim/scoped_machine.h"
+#include "machine/sim/session.h"
 
 namespace {
 
 using machine::Regs;
 using sim::Machine;
 using sim::ProcessHost;
-using sim::ScopedMachine;
+using sim::Session;
 
 Regs Write(uint16_t handle, const std::string& data) {
   return tarnwick_test::WriteThroughDoor(handle, data);
@@ -65,7 +65,7 @@ TEST(SimProcessHostTest, WritesReachTheirDescriptors) {
   Pipe out;
   Pipe err;
   {
-    ScopedMachine pc(Machine{}, std::make_unique<ProcessHost>(out.write_fd(), err.write_fd()));
+    Session pc(Machine{}, {}, std::make_unique<ProcessHost>(out.write_fd(), err.write_fd()));
     EXPECT_EQ(Write(1, "report\r\n").ax, 8);
     EXPECT_EQ(Write(2, "oops\r\n").ax, 6);
   }
@@ -77,7 +77,7 @@ TEST(SimProcessHostTest, FullDeviceAcceptsNothingWithoutError) {
   const int full = open("/dev/full", O_WRONLY);
   ASSERT_GE(full, 0);
   {
-    ScopedMachine pc(Machine{}, std::make_unique<ProcessHost>(full, full));
+    Session pc(Machine{}, {}, std::make_unique<ProcessHost>(full, full));
     const Regs regs = Write(1, "report\r\n");
     EXPECT_FALSE(machine::Carry(regs));
     EXPECT_EQ(regs.ax, 0);
@@ -88,7 +88,7 @@ TEST(SimProcessHostTest, FullDeviceAcceptsNothingWithoutError) {
 TEST(SimProcessHostTest, ClosedPipeIsAWriteFault) {
   Pipe out;
   out.CloseRead();
-  ScopedMachine pc(Machine{}, std::make_unique<ProcessHost>(out.write_fd(), 2));
+  Session pc(Machine{}, {}, std::make_unique<ProcessHost>(out.write_fd(), 2));
   const Regs regs = Write(1, "report\r\n");  // would raise SIGPIPE if it were not ignored
   EXPECT_TRUE(machine::Carry(regs));
   EXPECT_EQ(regs.ax, 29);
@@ -98,7 +98,7 @@ TEST(SimProcessHostTest, BadDescriptorIsAnInvalidHandle) {
   Pipe spare;
   const int closed = dup(spare.write_fd());
   close(closed);
-  ScopedMachine pc(Machine{}, std::make_unique<ProcessHost>(closed, closed));
+  Session pc(Machine{}, {}, std::make_unique<ProcessHost>(closed, closed));
   const Regs regs = Write(1, "x");
   EXPECT_TRUE(machine::Carry(regs));
   EXPECT_EQ(regs.ax, 6);
@@ -109,7 +109,7 @@ TEST(SimProcessHostTest, FaultsApplyInFrontOfTheDescriptor) {
   {
     Machine m;
     m.faults.stdout_limit = 4;
-    ScopedMachine pc(m, std::make_unique<ProcessHost>(out.write_fd(), 2));
+    Session pc(m, {}, std::make_unique<ProcessHost>(out.write_fd(), 2));
     EXPECT_EQ(Write(1, "report\r\n").ax, 4);
   }
   EXPECT_EQ(out.ReadAll(), "repo");
@@ -120,14 +120,14 @@ TEST(SimProcessHostTest, CharacterDeviceIsAskedOfTheDescriptor) {
   ASSERT_GE(null_device, 0);
   Pipe pipe;
   {
-    ScopedMachine pc(Machine{}, std::make_unique<ProcessHost>(null_device, pipe.write_fd()));
+    Session pc(Machine{}, {}, std::make_unique<ProcessHost>(null_device, pipe.write_fd()));
     EXPECT_TRUE(IsDevice(1));
     EXPECT_FALSE(IsDevice(2));
   }
   {
     Machine m;
     m.console = false;  // the machine file overrides what fd 1 is
-    ScopedMachine pc(m, std::make_unique<ProcessHost>(null_device, pipe.write_fd()));
+    Session pc(m, {}, std::make_unique<ProcessHost>(null_device, pipe.write_fd()));
     EXPECT_FALSE(IsDevice(1));
   }
   close(null_device);
@@ -146,17 +146,20 @@ TEST(SimProcessHostTest, SigintIsTheBreakWhileTheHandlersAreTakenOver) {
   sigaction(SIGINT, &outer, &saved);
   outer_interrupts = 0;
   {
-    ScopedMachine pc(Machine{}, std::make_unique<ProcessHost>());
+    Session pc(Machine{}, {}, std::make_unique<ProcessHost>());
     machine::TakeOverHandlers();
     EXPECT_FALSE(machine::BreakPending());
     raise(SIGINT);
-    EXPECT_TRUE(machine::BreakPending());
     EXPECT_EQ(outer_interrupts, 0);
+    // DOS notices the break at the next call that looks at the keyboard.
+    EXPECT_FALSE(machine::BreakPending());
+    EXPECT_FALSE(IsDevice(2));
+    EXPECT_TRUE(machine::BreakPending());
     machine::GiveBackHandlers();
     raise(SIGINT);
     EXPECT_EQ(outer_interrupts, 1) << "the handler from before is back";
   }
-  ScopedMachine next(Machine{}, std::make_unique<ProcessHost>());
+  Session next(Machine{}, {}, std::make_unique<ProcessHost>());
   EXPECT_FALSE(machine::BreakPending()) << "a new run starts without a break";
   sigaction(SIGINT, &saved, nullptr);
 }

@@ -3,7 +3,7 @@
 
 #include <vector>
 
-#include "machine/sim/run.h"
+#include "machine/sim/session.h"
 
 namespace {
 
@@ -58,13 +58,13 @@ TEST(SimProgramTest, DisketteLettersWithoutAUnitAreNeverAsked) {
   };
   for (const Case& c : cases) {
     Machine m;
-    m.bios[0x00] = {false, 0, c.unit0_type, 0, 0, 0, 0};
-    if (c.unit1_answers) m.bios[0x01] = {false, 0, c.unit1_type, 0, 0, 0, 0};
+    m.bios[0x00] = sim::BiosOk(c.unit0_type, 0, 0);
+    if (c.unit1_answers) m.bios[0x01] = sim::BiosOk(c.unit1_type, 0, 0);
     const RunResult run = sim::RunProgram(m);
     EXPECT_EQ(CountQueries(run, 1), c.queries_a) << c.what;
     EXPECT_EQ(CountQueries(run, 2), c.queries_b) << c.what;
     for (uint8_t drive = 3; drive <= 26; ++drive) EXPECT_EQ(CountQueries(run, drive), 2) << c.what;
-    EXPECT_TRUE(run.unexpected.empty()) << c.what;
+    EXPECT_EQ(run.failure, "") << c.what;
   }
 }
 
@@ -101,14 +101,37 @@ TEST(SimProgramTest, FixedDiskCountIsReadAfreshForEachFailingFixedDiskNumber) {
 }
 
 TEST(SimProgramTest, HandlersAreTakenOverBeforeTheFirstQueryAndGivenBack) {
-  // A critical error on the very first DOS query is recorded as unexpected
-  // when the program has not taken over INT 24h yet.
+  // A critical error on the very first drive query stops the run when the
+  // program has not taken over INT 24h yet.
   Machine m = sim::SampleMachine();
-  m.letters[0].removable.critical = 2;
+  m.letters[0].removable = sim::DosCritical(2);
   const RunResult run = sim::RunProgram(m);
   EXPECT_EQ(run.status, 0);
-  EXPECT_TRUE(run.unexpected.empty());
+  EXPECT_EQ(run.failure, "");
   EXPECT_TRUE(run.handlers_given_back);
+}
+
+// The handlers come first of all: a break already waiting when the program
+// starts reaches the program's own INT 23h handler at its first DOS question
+// and ends the run with 255, not with the 0 of DOS's own handler.
+TEST(SimProgramTest, ABreakWaitingAtStartReachesTheProgramsHandler) {
+  for (bool console : {false, true}) {
+    Machine m = sim::SampleMachine();
+    m.console = console;
+    m.faults.break_at_line = 0;
+    const RunResult run = sim::RunProgram(m);
+    EXPECT_EQ(run.status, 255) << "console " << console;
+    EXPECT_EQ(run.err, "");
+    EXPECT_EQ(run.failure, "");
+    EXPECT_EQ(run.out, "Tarnwick (2021-08-26)\r\n") << "the break is seen at the first line end";
+    ASSERT_GE(run.calls.size(), 5u);
+    for (int i = 0; i < 4; ++i) {
+      const int function = run.calls[i].in.ax >> 8;
+      EXPECT_TRUE(function == 0x35 || function == 0x25) << sim::Describe(run.calls[i]);
+    }
+    EXPECT_EQ(run.calls[4].in.ax, 0x4400) << "the first question after the take-over";
+    EXPECT_TRUE(run.handlers_given_back);
+  }
 }
 
 TEST(SimProgramTest, ABreakStillGivesTheHandlersBack) {
@@ -122,7 +145,7 @@ TEST(SimProgramTest, ABreakStillGivesTheHandlersBack) {
 TEST(SimProgramTest, OnlyTheQuestionsOfTheReportAreAsked) {
   for (const Machine& m : {Machine{}, sim::SampleMachine()}) {
     const RunResult run = sim::RunProgram(m);
-    for (const std::string& call : run.unexpected) ADD_FAILURE() << call;
+    EXPECT_EQ(run.failure, "");
   }
 }
 

@@ -7,20 +7,28 @@
 
 #include "door_calls.h"
 #include "machine/door.h"
-#include "machine/sim/scoped_machine.h"
+#include "machine/sim/session.h"
 
 namespace {
 
 using machine::Regs;
 using sim::Machine;
-using sim::ScopedMachine;
+using sim::Session;
 
 Regs Write(uint16_t handle, const std::string& data) {
   return tarnwick_test::WriteThroughDoor(handle, data);
 }
 
+Regs Query(uint16_t ax, uint16_t bx) {
+  Regs regs{};
+  regs.ax = ax;
+  regs.bx = bx;
+  machine::Interrupt(0x21, regs);
+  return regs;
+}
+
 TEST(SimWriteTest, HandlesOneAndTwoAreCapturedApart) {
-  ScopedMachine pc(Machine{});
+  Session pc(Machine{});
   const Regs out = Write(1, "report\r\n");
   const Regs err = Write(2, "message\r\n");
   EXPECT_FALSE(machine::Carry(out));
@@ -29,11 +37,11 @@ TEST(SimWriteTest, HandlesOneAndTwoAreCapturedApart) {
   EXPECT_EQ(err.ax, 9);
   EXPECT_EQ(pc.out(), "report\r\n");
   EXPECT_EQ(pc.err(), "message\r\n");
-  EXPECT_TRUE(pc.unexpected().empty());
+  EXPECT_EQ(pc.failure(), "");
 }
 
 TEST(SimWriteTest, BytesAfterCountAreNotWritten) {
-  ScopedMachine pc(Machine{});
+  Session pc(Machine{});
   Regs regs{};
   regs.ax = 0x4000;
   regs.bx = 1;
@@ -42,20 +50,12 @@ TEST(SimWriteTest, BytesAfterCountAreNotWritten) {
   EXPECT_EQ(pc.out(), "abc");
 }
 
-TEST(SimWriteTest, WrongFunctionOrHandleIsAFaultOfTheProgram) {
-  ScopedMachine pc(Machine{});
-  const Regs handle = Write(3, "x");
-  EXPECT_TRUE(machine::Carry(handle));
-  EXPECT_EQ(handle.ax, 6) << "invalid handle";
-
-  Regs regs{};
-  regs.ax = 0x3F00;  // read, not write
-  regs.bx = 1;
-  regs.cx = 1;
-  machine::WriteHandle(regs, "x");
-  EXPECT_TRUE(machine::Carry(regs));
+TEST(SimWriteTest, AWriteToAnotherHandleStopsTheRunAndWritesNothing) {
+  Session pc(Machine{});
+  EXPECT_THROW(Write(3, "x"), sim::ProgramEnded);
+  EXPECT_EQ(pc.status(), sim::kStatusUnexpected);
   EXPECT_TRUE(pc.out().empty());
-  EXPECT_EQ(pc.unexpected().size(), 2u);
+  EXPECT_TRUE(pc.err().empty());
 }
 
 TEST(SimStdoutLimitTest, WritesFallShortOnceTheLimitIsReached) {
@@ -73,7 +73,7 @@ TEST(SimStdoutLimitTest, WritesFallShortOnceTheLimitIsReached) {
   for (const Case& c : cases) {
     Machine m;
     m.faults.stdout_limit = c.limit;
-    ScopedMachine pc(m);
+    Session pc(m);
     std::string expected;
     for (size_t i = 0; i < c.writes.size(); ++i) {
       const Regs regs = Write(1, c.writes[i]);
@@ -90,7 +90,7 @@ TEST(SimStdoutLimitTest, WritesFallShortOnceTheLimitIsReached) {
 TEST(SimStdoutErrorTest, TheWritePassingTheByteFailsAndEveryOneAfter) {
   Machine m;
   m.faults.stdout_error = sim::StdoutError{6, 29, {}};
-  ScopedMachine pc(m);
+  Session pc(m);
   EXPECT_EQ(Write(1, "abc").ax, 3);
   EXPECT_EQ(Write(1, "def").ax, 3) << "ending exactly at the byte still passes";
 
@@ -108,7 +108,7 @@ TEST(SimStdoutErrorTest, TheWritePassingTheByteFailsAndEveryOneAfter) {
 TEST(SimStdoutErrorTest, ARefusedWriteWritesNothingOfIt) {
   Machine m;
   m.faults.stdout_error = sim::StdoutError{4, 5, {}};
-  ScopedMachine pc(m);
+  Session pc(m);
   EXPECT_TRUE(machine::Carry(Write(1, "abcdefgh")));
   EXPECT_EQ(pc.out(), "");
 }
@@ -131,7 +131,8 @@ TEST(SimBreakTest, BreakArrivesWithTheWriteCarryingTheLinesLineEnd) {
   for (const Case& c : cases) {
     Machine m;
     m.faults.break_at_line = c.line;
-    ScopedMachine pc(m);
+    Session pc(m);
+    machine::TakeOverHandlers();
     for (size_t i = 0; i < c.writes.size(); ++i) {
       Write(1, c.writes[i]);
       EXPECT_EQ(machine::BreakPending(), i >= c.pending_after) << c.what << ", write " << i;
@@ -143,7 +144,8 @@ TEST(SimBreakTest, LineEndsOnStandardErrorOrCutOffDoNotCount) {
   Machine m;
   m.faults.break_at_line = 1;
   m.faults.stdout_limit = 3;
-  ScopedMachine pc(m);
+  Session pc(m);
+  machine::TakeOverHandlers();
   Write(2, "message\r\n");
   EXPECT_FALSE(machine::BreakPending());
   Write(1, "ab\r\n");  // the LF does not fit
@@ -151,13 +153,67 @@ TEST(SimBreakTest, LineEndsOnStandardErrorOrCutOffDoNotCount) {
 }
 
 TEST(SimBreakTest, NoBreakWithoutTheFault) {
-  ScopedMachine pc(Machine{});
+  Session pc(Machine{});
+  machine::TakeOverHandlers();
   for (int i = 0; i < 50; ++i) Write(1, "line\r\n");
   EXPECT_FALSE(machine::BreakPending());
 }
 
+// DOS hands the break to the program's INT 23h handler before the write
+// goes through, and starts the write again when the handler returns.
+TEST(SimBreakTest, TheHandlerRunsDuringTheWriteWhichThenGoesThrough) {
+  Machine m;
+  m.faults.break_at_line = 1;
+  Session pc(m);
+  machine::TakeOverHandlers();
+  const Regs regs = Write(1, "a\r\n");
+  EXPECT_TRUE(machine::BreakPending());
+  EXPECT_FALSE(machine::Carry(regs));
+  EXPECT_EQ(regs.ax, 3);
+  EXPECT_EQ(pc.out(), "a\r\n");
+  EXPECT_EQ(pc.calls().back().kind, sim::Call::Kind::kWrite) << "one call, not two";
+}
+
+// Without the program's handler, DOS's own ends the program with
+// errorlevel 0 before the write.
+TEST(SimBreakTest, DosOwnHandlerEndsTheProgramWithZero) {
+  Machine m;
+  m.faults.break_at_line = 1;
+  Session pc(m);
+  EXPECT_THROW(Write(1, "a\r\n"), sim::ProgramEnded);
+  EXPECT_EQ(pc.status(), 0);
+  EXPECT_EQ(pc.failure(), "");
+  EXPECT_EQ(pc.out(), "");
+}
+
+// A break already waiting when the program starts is noticed by the first
+// DOS call that looks at the keyboard: not the vector pair.
+TEST(SimBreakTest, ABreakWaitingFromTheStartArrivesWithTheFirstCallThatLooks) {
+  Machine m;
+  m.faults.break_at_line = 0;
+  Session pc(m);
+  machine::TakeOverHandlers();  // INT 21h/35h and 25h, twice each
+  EXPECT_FALSE(machine::BreakPending());
+  Query(0x4400, 1);
+  EXPECT_TRUE(machine::BreakPending());
+  EXPECT_EQ(pc.failure(), "");
+}
+
+TEST(SimStdoutErrorTest, ACriticalErrorOnAWriteGoesToTheHandlerAndFailsTheWrite) {
+  Machine m;
+  m.faults.stdout_error = sim::StdoutError{2, 0, 5};
+  Session pc(m);
+  machine::TakeOverHandlers();
+  EXPECT_EQ(Write(1, "ab").ax, 2);
+  const Regs refused = Write(1, "c");
+  EXPECT_TRUE(machine::Carry(refused));
+  EXPECT_EQ(refused.ax, 83);
+  EXPECT_EQ(machine::TakeCriticalError(), 5);
+  EXPECT_EQ(pc.out(), "ab");
+}
+
 TEST(SimWriteTest, WritesAreLoggedWithTheirRegisters) {
-  ScopedMachine pc(Machine{});
+  Session pc(Machine{});
   Write(1, "abc");
   ASSERT_EQ(pc.calls().size(), 1u);
   EXPECT_EQ(pc.calls()[0].kind, sim::Call::Kind::kWrite);

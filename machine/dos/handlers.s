@@ -36,15 +36,7 @@ _ZN7machine16TakeOverHandlersEv:
         jne     2f
         pushw   %si
         pushw   %di
-        movw    $0x3000, %ax            # DOS version: AL major, AH minor
-        int     $0x21
-        cmpb    $3, %al
-        jb      1f
-        ja      3f
-        cmpb    $10, %ah
-        jb      1f
-3:      movb    $3, dos_critical_answer # "fail"
-1:      movw    $0x3523, %ax
+        movw    $0x3523, %ax
         int     $0x21
         movw    %bx, old_break
         movw    %es, old_break + 2
@@ -58,7 +50,18 @@ _ZN7machine16TakeOverHandlersEv:
         movw    $0x2524, %ax
         movw    $critical_handler, %dx
         int     $0x21
-        pushw   %ds
+        # Only now the DOS version, a function DOS may look for a keyboard
+        # break in: with the handler in place, a break waiting at start
+        # reaches it.
+        movw    $0x3000, %ax            # AL major, AH minor
+        int     $0x21
+        cmpb    $3, %al
+        jb      1f
+        ja      3f
+        cmpb    $10, %ah
+        jb      1f
+3:      movb    $3, dos_critical_answer # "fail"
+1:      pushw   %ds
         popw    %es
         cld
         popw    %di

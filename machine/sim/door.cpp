@@ -1,44 +1,111 @@
-// The door of machine/door.h on the host: every call goes to the current
-// simulated session.
+// The door of machine/door.h on the host: every call goes to the simulated
+// PC of the session that lives. The DOS side of the door does here what
+// machine/dos does in assembly, through the same INT 21h functions, so that
+// both builds meet the same answers; its state is the session's HostCpu.
 #include "machine/door.h"
 
-#include "machine/sim/program_exit.h"
+#include <cstdio>
+
+#include "machine/sim/host_cpu.h"
 #include "machine/sim/session.h"
 
 namespace machine {
 
+namespace {
+
+using sim::HostCpu;
+
+// Issues the interrupt with DS = ds. When the simulated PC has ended the
+// program (INT 21h/4Ch, DOS on a break, or the harness), the program ends
+// here too: the exception unwinds to Session::Run. The core's destructors
+// are trivial, so nothing is skipped that needed running.
+void Issue(uint8_t vector, Regs& regs, uint16_t ds = sim::kProgramSegment) {
+  sim::Session& pc = sim::CurrentSession();
+  if (pc.Vector(vector) == sim::VectorStub(vector)) {
+    pc.Interrupt(vector, regs, ds);
+  } else {
+    char line[96];
+    std::snprintf(line, sizeof line,
+                  "INT %02Xh leads to a handler of the program's own, which only the emulated "
+                  "processor runs",
+                  vector);
+    pc.Fail(sim::kStatusUnexpected, line);
+  }
+  if (pc.ended()) throw sim::ProgramEnded{};
+}
+
+Regs Function(uint16_t ax, uint16_t dx = 0) {
+  Regs regs{};
+  regs.ax = ax;
+  regs.dx = dx;
+  return regs;
+}
+
+}  // namespace
+
 void Interrupt(uint8_t vector, Regs& regs) {
-  sim::CurrentSession().Interrupt(vector, regs);
+  Issue(vector, regs);
 }
 
 uint8_t PeekByte(uint16_t segment, uint16_t offset) {
-  return sim::CurrentSession().PeekByte(segment, offset);
+  sim::Session& pc = sim::CurrentSession();
+  const uint8_t byte = pc.PeekByte(segment, offset);
+  if (pc.ended()) throw sim::ProgramEnded{};
+  return byte;
 }
 
 void WriteHandle(Regs& regs, const char* data) {
-  sim::CurrentSession().WriteHandle(regs, data);
+  HostCpu& cpu = sim::CurrentSession().host_cpu();
+  struct Forget {
+    HostCpu& cpu;
+    ~Forget() { cpu.set_write_data(nullptr); }
+  } forget{cpu};
+  cpu.set_write_data(data);
+  regs.dx = 0;  // DS:DX stands for data
+  Issue(0x21, regs);
 }
 
 void TakeOverHandlers() {
-  sim::CurrentSession().TakeOverHandlers();
+  HostCpu& cpu = sim::CurrentSession().host_cpu();
+  if (cpu.taken) return;
+  Regs regs = Function(0x3523);
+  Issue(0x21, regs);
+  cpu.old_break = {regs.es, regs.bx};
+  regs = Function(0x2523, HostCpu::kBreakHandler.offset);
+  Issue(0x21, regs, HostCpu::kBreakHandler.segment);
+  regs = Function(0x3524);
+  Issue(0x21, regs);
+  cpu.old_critical = {regs.es, regs.bx};
+  regs = Function(0x2524, HostCpu::kCriticalHandler.offset);
+  Issue(0x21, regs, HostCpu::kCriticalHandler.segment);
+  cpu.taken = true;
 }
 
 void GiveBackHandlers() {
-  sim::CurrentSession().GiveBackHandlers();
+  HostCpu& cpu = sim::CurrentSession().host_cpu();
+  if (!cpu.taken) return;
+  Regs regs = Function(0x2523, cpu.old_break.offset);
+  Issue(0x21, regs, cpu.old_break.segment);
+  regs = Function(0x2524, cpu.old_critical.offset);
+  Issue(0x21, regs, cpu.old_critical.segment);
+  cpu.taken = false;
 }
 
 bool BreakPending() {
-  return sim::CurrentSession().BreakPending();
+  return sim::CurrentSession().host_cpu().break_seen;
 }
 
 int16_t TakeCriticalError() {
-  return sim::CurrentSession().TakeCriticalError();
+  HostCpu& cpu = sim::CurrentSession().host_cpu();
+  const int16_t error = cpu.critical_error;
+  cpu.critical_error = -1;
+  return error;
 }
 
-// The core's destructors are trivial, so unwinding out of it to the runner
-// is the host's way of ending the program.
 void Exit(uint8_t status) {
-  throw sim::ProgramExit{status};
+  Regs regs = Function(static_cast<uint16_t>(0x4C00 | status));
+  Issue(0x21, regs);
+  throw sim::ProgramEnded{};  // the simulated DOS always ends the program here
 }
 
 }  // namespace machine

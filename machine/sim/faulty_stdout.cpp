@@ -4,39 +4,58 @@
 
 namespace sim {
 
-WriteResult FaultyStdout::Write(Host& host, const char* data, size_t count) {
-  // Once a write has been refused the device stays broken.
-  if (faults_.stdout_error &&
-      (refusing_ || accepted_ + count > uint64_t{faults_.stdout_error->at_byte})) {
-    refusing_ = true;
-    WriteResult refused = WriteResult::Failed(faults_.stdout_error->code);
-    if (faults_.stdout_error->critical) refused.critical = *faults_.stdout_error->critical;
-    return refused;
+namespace {
+
+// Line ends (CR LF, possibly split between writes) in data, counted on from
+// what came before.
+uint32_t CountLineEnds(const char* data, size_t count, bool& after_cr) {
+  uint32_t ends = 0;
+  for (size_t i = 0; i < count; ++i) {
+    if (data[i] == '\n' && after_cr) ++ends;
+    after_cr = data[i] == '\r';
   }
-  size_t offered = count;
-  if (faults_.stdout_limit) {
-    const uint32_t room = *faults_.stdout_limit - std::min(accepted_, *faults_.stdout_limit);
-    offered = std::min<size_t>(count, room);
-  }
-  WriteResult result = WriteResult::Accepted(0);
-  if (offered > 0) {
-    result = host.Write(kStdout, data, offered);
-    if (result.failed) return result;
-  }
-  accepted_ += result.value;
-  // Line ends are counted only to know where a scheduled break arrives.
-  if (faults_.break_at_line) CountLineEnds(data, result.value);
-  return result;
+  return ends;
 }
 
-void FaultyStdout::CountLineEnds(const char* data, size_t count) {
-  for (size_t i = 0; i < count; ++i) {
-    if (data[i] == '\n' && after_cr_) {
-      ++line_ends_;
-      if (faults_.break_at_line && line_ends_ == *faults_.break_at_line) break_arrived_ = true;
-    }
-    after_cr_ = data[i] == '\r';
+}  // namespace
+
+FaultyStdout::Offer FaultyStdout::Consider(uint16_t count) const {
+  Offer offer;
+  const auto& error = faults_.stdout_error;
+  if (error && (refusing_ || accepted_ + uint64_t{count} > error->at_byte)) {
+    offer.refused = true;
+    offer.code = error->code;
+    offer.critical = error->critical;
+    return offer;
   }
+  offer.room = count;
+  if (faults_.stdout_limit) {
+    const uint32_t left = *faults_.stdout_limit - std::min(accepted_, *faults_.stdout_limit);
+    offer.room = static_cast<uint16_t>(std::min<uint32_t>(count, left));
+  }
+  return offer;
+}
+
+bool FaultyStdout::CompletesBreakLine(const char* data, size_t count) const {
+  if (!faults_.break_at_line || break_delivered_ || *faults_.break_at_line <= line_ends_) {
+    return false;
+  }
+  bool after_cr = after_cr_;
+  return line_ends_ + CountLineEnds(data, count, after_cr) >= *faults_.break_at_line;
+}
+
+void FaultyStdout::Restore(const std::string& accepted, bool refusing, bool break_delivered) {
+  accepted_ = static_cast<uint32_t>(accepted.size());
+  after_cr_ = false;
+  line_ends_ = CountLineEnds(accepted.data(), accepted.size(), after_cr_);
+  refusing_ = refusing;
+  break_delivered_ = break_delivered;
+}
+
+void FaultyStdout::Passed(const char* data, size_t accepted) {
+  accepted_ += static_cast<uint32_t>(accepted);
+  // Line ends matter only to a scheduled break.
+  if (faults_.break_at_line) line_ends_ += CountLineEnds(data, accepted, after_cr_);
 }
 
 }  // namespace sim

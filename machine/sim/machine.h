@@ -7,6 +7,8 @@
 #include <cstdint>
 #include <optional>
 
+#include "machine/dos_numbers.h"
+
 namespace sim {
 
 // Registers returned by INT 13h function 08h for one drive number.
@@ -28,11 +30,30 @@ struct DosAnswer {
   uint16_t ax = 0;
   uint16_t dx = 0;
   // A critical device error (0..31) raised during the call instead of an
-  // answer; the program's INT 24h handler then makes the call fail.
+  // answer; DOS hands it to the program's INT 24h handler.
   std::optional<uint8_t> critical;
 
   bool operator==(const DosAnswer& other) const;
 };
+
+// The answers as machine descriptions and tests write them.
+constexpr DosAnswer DosOk(uint16_t ax, uint16_t dx = 0) {
+  return {false, ax, dx, std::nullopt};
+}
+constexpr DosAnswer DosFail(uint16_t code) {
+  return {true, code, 0, std::nullopt};
+}
+constexpr DosAnswer DosCritical(uint8_t device_error) {
+  return {false, 0, 0, device_error};
+}
+constexpr BiosAnswer BiosOk(uint16_t bx, uint16_t cx, uint16_t dx, uint16_t es = 0,
+                            uint16_t di = 0) {
+  return {false, 0, bx, cx, dx, es, di};
+}
+// Carry set with the status byte in AH.
+constexpr BiosAnswer BiosFail(uint8_t status) {
+  return {true, static_cast<uint16_t>(status << 8), 0, 0, 0, 0, 0};
+}
 
 struct LetterAnswers {
   DosAnswer removable;  // INT 21h AX=4408h
@@ -43,21 +64,18 @@ struct LetterAnswers {
 
 // Unlisted drive numbers fail with status 1, as a BIOS does for a unit it
 // does not have.
-constexpr BiosAnswer kBiosDefault{true, 0x0100, 0, 0, 0, 0, 0};
+constexpr BiosAnswer kBiosDefault = BiosFail(1);
 // Unlisted letters fail with DOS error 15 (invalid drive).
-constexpr uint16_t kInvalidDrive = 15;
 inline LetterAnswers LettersDefault() {
-  DosAnswer invalid;
-  invalid.carry = true;
-  invalid.ax = kInvalidDrive;
-  return {invalid, invalid};
+  return {DosFail(dos::kErrorInvalidDrive), DosFail(dos::kErrorInvalidDrive)};
 }
 
 struct StdoutError {
   uint32_t at_byte = 0;  // writes that would carry the output past this many bytes fail
   uint16_t code = 0;     // the DOS error code they fail with
-  // Or: they raise this critical device error (0..31), and fail as DOS fails
-  // a call whose INT 24h handler answered "fail" (a write-protected floppy).
+  // Or: they raise this critical device error (0..31), as a write-protected
+  // floppy does, and fail as DOS fails a call whose INT 24h handler
+  // answered "fail".
   std::optional<uint8_t> critical;
 
   bool operator==(const StdoutError& other) const;
@@ -65,7 +83,8 @@ struct StdoutError {
 
 // Faults of the simulated DOS; all of them concern standard output.
 struct Faults {
-  // A keyboard break arrives while this line (1-based) is written.
+  // A keyboard break arrives while this line (1-based) is written; 0: it is
+  // already waiting when the program starts.
   std::optional<uint32_t> break_at_line;
   // Standard output accepts this many bytes in all; later writes fall short.
   std::optional<uint32_t> stdout_limit;
@@ -81,8 +100,9 @@ struct Machine {
   std::array<LetterAnswers, 26> letters = FilledLetters(LettersDefault());  // A: first
   uint16_t cdrom_bx = 0;             // INT 2Fh AX=1500h: number of CD-ROM letters
   std::optional<uint16_t> cdrom_cx;  // first CD-ROM letter; unset leaves CX as the caller had it
-  // Whether standard output is a character device; unset means: ask the sink
-  // (the real fd 1 when writing there, "not a console" when capturing).
+  // Whether standard output is a character device; unset means: ask the
+  // world outside (the real fd 1 when writing there, "not a console" when
+  // output is only kept in memory).
   std::optional<bool> console;
   Faults faults;
 

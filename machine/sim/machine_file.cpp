@@ -191,7 +191,7 @@ void ParseLetters(const json& root, Machine& m) {
 
 void ParseFaults(const json& root, Machine& m) {
   if (root.contains("break_at_line")) {
-    m.faults.break_at_line = Number(root["break_at_line"], "break_at_line", 1, 0xFFFFFFFF);
+    m.faults.break_at_line = Number(root["break_at_line"], "break_at_line", 0, 0xFFFFFFFF);
   }
   if (root.contains("stdout_limit")) {
     m.faults.stdout_limit = Number(root["stdout_limit"], "stdout_limit", 0, 0xFFFFFFFF);

@@ -15,11 +15,13 @@
 //                    listed letter leaves out (default: carry, AX 15, for both)
 //   cdrom            {"bx", "cx"} of INT 2Fh AX=1500h (default BX 0, CX untouched)
 //   console          whether standard output is a character device (bool)
-//   break_at_line    a keyboard break arrives while line n (1-based) is written
+//   break_at_line    a keyboard break arrives while line n (1-based) is
+//                    written; 0: it is waiting when the program starts
 //   stdout_limit     standard output accepts n bytes in all, then falls short
-//   stdout_error     {"at_byte": n, "code": c}, both required: a write that
-//                    would take standard output past n bytes fails with DOS
-//                    error c (16 bits), and so does every write after it
+//   stdout_error     {"at_byte": n, "code": c} or {"at_byte": n, "critical": e}:
+//                    a write that would take standard output past n bytes
+//                    fails with DOS error c (16 bits), or raises critical
+//                    device error e (0..31), and so does every write after it
 //
 //   BIOS  {"carry": bool, "ax", "bx", "cx", "dx", "es", "di"}
 //   DOS   {"carry": bool, "ax", "dx"} or {"critical": 0..31}

@@ -1,32 +1,171 @@
-// tarnwick-sim [MACHINE.json]: runs the program against a simulated PC (the
-// sample machine when no file is given) with its report on the real
-// standard output. The exit status is the program's own, or 2 when the
-// command line or the machine file cannot be used.
+// tarnwick-sim: runs the program against a simulated PC (the sample machine
+// when no file is given) with its report on the real standard output: the
+// host build, or with --com a DOS .COM on the emulated processor. The exit
+// status is the program's own, or one of the harness's (session.h).
+#include <cerrno>
 #include <cstdio>
+#include <cstring>
+#include <exception>
+#include <memory>
+#include <optional>
 #include <string>
+#include <vector>
 
+#include "machine/sim/com_cpu.h"
+#include "machine/sim/guarded_run.h"
 #include "machine/sim/machine_file.h"
-#include "machine/sim/run.h"
+#include "machine/sim/process_host.h"
+#include "machine/sim/session.h"
 
 namespace {
 
-constexpr int kUsageStatus = 2;
+constexpr char kUsage[] =
+    "usage: tarnwick-sim [OPTION...] [MACHINE.json] [-- ARGUMENT...]\n"
+    "Runs Tarnwick against a simulated PC, the sample machine unless MACHINE.json\n"
+    "describes another, and writes its report to standard output.\n"
+    "\n"
+    "  --com PROGRAM.COM  run that DOS program on an emulated processor instead of\n"
+    "                     the host build; the ARGUMENTs become its command tail\n"
+    "  --cpu CPU          with --com: 8086, 286 or 386 (the default); every\n"
+    "                     instruction run must be one that processor has\n"
+    "  --hostile          every answer also changes the registers and flags its\n"
+    "                     interface does not promise to keep\n"
+    "  --help             show this text\n"
+    "\n"
+    "Exit status: the program's own (0, 1, 101, 102, 255), or the harness's:\n"
+    "  2 bad command line, machine file or program file, 110 a question the\n"
+    "  simulated PC does not serve, 111 a hang, 112 a write or a jump outside the\n"
+    "  program's segment, 113 an instruction the chosen processor does not have,\n"
+    "  114 the emulated processor could not go on. A run on the emulated processor\n"
+    "  that takes longer than 30 seconds is a hang too.\n";
+
+// DOS keeps at most 126 bytes of a command tail, the blank in front included.
+constexpr size_t kLongestTail = 126;
+// A report takes some 20 ms on the emulated processor.
+constexpr unsigned kSecondsOnTheEmulator = 30;
+
+struct CommandLine {
+  std::optional<std::string> com;
+  std::optional<std::string> machine;
+  sim::Options options;
+  bool help = false;
+};
+
+int Refuse(const std::string& problem) {
+  std::fprintf(stderr, "tarnwick-sim: %s\n%s", problem.c_str(), kUsage);
+  return sim::kStatusUsage;
+}
+
+// Reads the command line into line; a problem with it, or empty.
+std::string Parse(int argc, char** argv, CommandLine& line) {
+  bool cpu_given = false;
+  for (int i = 1; i < argc; ++i) {
+    const std::string arg = argv[i];
+    if (arg == "--") {
+      std::string tail;
+      for (int rest = i + 1; rest < argc; ++rest) tail += std::string(" ") + argv[rest];
+      line.options.tail = tail.substr(0, kLongestTail);
+      break;
+    }
+    if (arg == "--help" || arg == "-h") {
+      line.help = true;
+    } else if (arg == "--hostile") {
+      line.options.hostile = true;
+    } else if (arg == "--com" || arg == "--cpu") {
+      if (i + 1 == argc) return arg + " needs a value";
+      const std::string value = argv[++i];
+      if (arg == "--com") {
+        line.com = value;
+      } else if (value == "8086") {
+        line.options.cpu = sim::Processor::k8086;
+      } else if (value == "286") {
+        line.options.cpu = sim::Processor::k286;
+      } else if (value == "386") {
+        line.options.cpu = sim::Processor::k386;
+      } else {
+        return "--cpu " + value + ": the processors are 8086, 286 and 386";
+      }
+      cpu_given = cpu_given || arg == "--cpu";
+    } else if (arg.size() > 1 && arg[0] == '-') {
+      return "unknown option " + arg;
+    } else if (line.machine) {
+      return "one machine file at most";
+    } else {
+      line.machine = arg;
+    }
+  }
+  if (cpu_given && !line.com)
+    return "--cpu needs --com: the host build runs on the host's processor";
+  return "";
+}
+
+// The whole file, or nullopt with the problem in problem.
+std::optional<std::vector<uint8_t>> ReadProgram(const std::string& path, std::string& problem) {
+  std::unique_ptr<std::FILE, int (*)(std::FILE*)> file(std::fopen(path.c_str(), "rb"), std::fclose);
+  if (!file) {
+    problem = path + ": cannot open: " + std::strerror(errno);
+    return std::nullopt;
+  }
+  std::vector<uint8_t> image;
+  uint8_t buffer[4096];
+  size_t n;
+  while ((n = std::fread(buffer, 1, sizeof buffer, file.get())) > 0) {
+    image.insert(image.end(), buffer, buffer + n);
+  }
+  if (std::ferror(file.get())) {
+    problem = path + ": cannot read: " + std::strerror(errno);
+    return std::nullopt;
+  }
+  const std::string unloadable = sim::ComImageProblem(image);
+  if (!unloadable.empty()) {
+    problem = path + ": " + unloadable;
+    return std::nullopt;
+  }
+  return image;
+}
 
 }  // namespace
 
 int main(int argc, char** argv) {
-  if (argc > 2) {
-    std::fprintf(stderr, "usage: tarnwick-sim [MACHINE.json]\n");
-    return kUsageStatus;
+  CommandLine line;
+  const std::string problem = Parse(argc, argv, line);
+  if (!problem.empty()) return Refuse(problem);
+  if (line.help) {
+    std::fputs(kUsage, stdout);
+    return 0;
   }
   sim::Machine machine = sim::SampleMachine();
-  if (argc == 2) {
-    try {
-      machine = sim::LoadMachineFile(argv[1]);
-    } catch (const sim::MachineFileError& error) {
-      std::fprintf(stderr, "tarnwick-sim: %s\n", error.what());
-      return kUsageStatus;
+  std::optional<std::vector<uint8_t>> image;
+  try {
+    if (line.machine) machine = sim::LoadMachineFile(*line.machine);
+  } catch (const sim::MachineFileError& error) {
+    std::fprintf(stderr, "tarnwick-sim: %s\n", error.what());
+    return sim::kStatusUsage;
+  }
+  if (line.com) {
+    std::string unreadable;
+    image = ReadProgram(*line.com, unreadable);
+    if (!image) {
+      std::fprintf(stderr, "tarnwick-sim: %s\n", unreadable.c_str());
+      return sim::kStatusUsage;
     }
   }
-  return sim::RunProgramOnProcess(machine);
+  const auto run = [&] {
+    sim::RunResult result;
+    try {
+      sim::Session session(machine, line.options, std::make_unique<sim::ProcessHost>());
+      if (image) {
+        session.RunCom(*image);
+      } else {
+        session.Run();
+      }
+      result = session.Result();
+    } catch (const std::exception& error) {
+      std::fprintf(stderr, "tarnwick-sim: %s\n", error.what());
+      return sim::kStatusProcessorFault;
+    }
+    if (!result.failure.empty()) std::fprintf(stderr, "tarnwick-sim: %s\n", result.failure.c_str());
+    return result.status;
+  };
+  return image ? sim::RunGuarded(run, kSecondsOnTheEmulator) : run();
 }

@@ -9,9 +9,6 @@ namespace sim {
 
 namespace {
 
-constexpr uint16_t kDosInvalidHandle = 6;
-constexpr uint16_t kDosWriteFault = 29;
-
 volatile std::sig_atomic_t break_arrived = 0;
 
 void OnInterrupt(int) {
@@ -53,7 +50,7 @@ WriteResult ProcessHost::Write(uint16_t handle, const char* data, size_t count) 
     if (done > 0 || n == 0) break;
     // DOS reports a full disk as a write that accepts nothing, not as an error.
     if (errno == ENOSPC || errno == EFBIG) break;
-    return WriteResult::Failed(errno == EBADF ? kDosInvalidHandle : kDosWriteFault);
+    return WriteResult::Failed(errno == EBADF ? dos::kErrorInvalidHandle : dos::kErrorWriteFault);
   }
   return WriteResult::Accepted(done);
 }
@@ -79,8 +76,10 @@ void ProcessHost::ReleaseBreaks() {
   catching_ = false;
 }
 
-bool ProcessHost::BreakArrived() const {
-  return break_arrived != 0;
+bool ProcessHost::TakeBreak() {
+  if (break_arrived == 0) return false;
+  break_arrived = 0;
+  return true;
 }
 
 }  // namespace sim

@@ -4,6 +4,7 @@
 
 #include <csignal>
 
+#include "machine/dos_numbers.h"
 #include "machine/sim/host.h"
 
 namespace sim {
@@ -23,10 +24,10 @@ class ProcessHost : public Host {
 
   void CatchBreaks() override;
   void ReleaseBreaks() override;
-  bool BreakArrived() const override;
+  bool TakeBreak() override;
 
  private:
-  int Fd(uint16_t handle) const { return handle == kStderr ? err_fd_ : out_fd_; }
+  int Fd(uint16_t handle) const { return handle == dos::kStderr ? err_fd_ : out_fd_; }
 
   int out_fd_;
   int err_fd_;

@@ -2,24 +2,6 @@
 
 namespace sim {
 
-namespace {
-
-DosAnswer Answer(uint16_t ax, uint16_t dx) {
-  DosAnswer answer;
-  answer.ax = ax;
-  answer.dx = dx;
-  return answer;
-}
-
-DosAnswer Failure(uint16_t code) {
-  DosAnswer answer;
-  answer.carry = true;
-  answer.ax = code;
-  return answer;
-}
-
-}  // namespace
-
 Machine SampleMachine() {
   Machine m;
   m.equipment = 0x0001;  // diskette drives installed
@@ -27,14 +9,14 @@ Machine SampleMachine() {
 
   // 1.44M diskette unit: BL 04h, 80 cylinders, 18 sectors, 2 heads, and the
   // diskette parameter table at F000:EFC7.
-  m.bios[0x00] = {false, 0x0000, 0x0004, 0x4F12, 0x0101, 0xF000, 0xEFC7};
+  m.bios[0x00] = BiosOk(0x0004, 0x4F12, 0x0101, 0xF000, 0xEFC7);
   // Fixed disk: 1023 cylinders, 63 sectors, 16 heads.
-  m.bios[0x80] = {false, 0x0000, 0x0000, 0xFEFF, 0x0F01, 0x0000, 0x0000};
+  m.bios[0x80] = BiosOk(0x0000, 0xFEFF, 0x0F01);
 
-  m.letters['A' - 'A'] = {Answer(0, 0), Answer(0, 0)};  // removable
-  m.letters['C' - 'A'] = {Answer(1, 0), Answer(0, 0)};  // fixed
+  m.letters['A' - 'A'] = {DosOk(0), DosOk(0, 0)};  // removable
+  m.letters['C' - 'A'] = {DosOk(1), DosOk(0, 0)};  // fixed
   // The CD-ROM: DOS refuses the removable query, the attributes say remote.
-  m.letters['D' - 'A'] = {Failure(1), Answer(0, 0x1000)};
+  m.letters['D' - 'A'] = {DosFail(dos::kErrorInvalidFunction), DosOk(0, 0x1000)};
 
   m.cdrom_bx = 1;  // one CD-ROM letter, from D:
   m.cdrom_cx = 3;

@@ -1,70 +1,191 @@
-// One run of the program against a simulated PC: the machine it asks, the
-// host its output goes to, and everything the door keeps between calls (the
-// break flag, a pending critical error, the log of calls). The door
-// functions of machine/door.h act on the current session.
+// One run of a program against a simulated PC: the machine it asks, the
+// world its output goes to, everything the simulated BIOS and DOS keep
+// between calls (the break and critical-error vectors, a waiting break, the
+// faults of standard output) and the log of calls. A session makes itself
+// the PC that machine/door.h talks to for as long as it lives, so that tests
+// can also call core functions directly:
+//
+//   sim::Session pc(machine);
+//   drives::GetDriveParams(0x80, params);
+//   EXPECT_EQ(pc.calls().size(), 1u);
+//
+// Run() runs the host build of the program, RunCom() a DOS .COM on the
+// emulated processor; both meet the same answers (answers.cpp). Only one
+// session lives at a time.
 #pragma once
 
+#include <array>
+#include <cstdint>
+#include <functional>
 #include <memory>
+#include <optional>
 #include <stdexcept>
 #include <string>
 #include <vector>
 
 #include "machine/door.h"
 #include "machine/sim/call_log.h"
+#include "machine/sim/com_cpu.h"
+#include "machine/sim/cpu.h"
 #include "machine/sim/faulty_stdout.h"
 #include "machine/sim/host.h"
+#include "machine/sim/host_cpu.h"
+#include "machine/sim/instruction_set.h"
 #include "machine/sim/machine.h"
+#include "machine/sim/pc_state.h"
 
 namespace sim {
 
-// Thrown by a door function when no session is current: the caller forgot
-// to install a machine (see ScopedMachine).
+// Exit statuses of the harness itself, apart from every status the program
+// has (0, 1, 101, 102, 255).
+constexpr int kStatusUsage = 2;         // bad command line, machine file or program file
+constexpr int kStatusUnexpected = 110;  // a question the simulated PC does not serve
+constexpr int kStatusHang = 111;        // the instruction budget ran out
+constexpr int kStatusStray = 112;  // a write outside the program's segment, code run outside it
+constexpr int kStatusForeignInstruction = 113;  // an instruction the chosen processor lacks
+constexpr int kStatusProcessorFault = 114;      // the emulated processor could not go on
+
+struct Options {
+  // Every answer also disturbs what its interface does not promise to keep
+  // (SI, DI and ES where no pointer comes back; on the emulated processor
+  // also BP, the high halves of the 32-bit registers, the direction flag,
+  // and interrupts after INT 13h).
+  bool hostile = false;
+  // RunCom only: the processor, the command tail (PSP:80h), and how many
+  // blocks of code the program may run before it counts as hung.
+  Processor cpu = Processor::k386;
+  std::string tail;
+  uint64_t budget = 50'000'000;
+};
+
+struct RunResult {
+  int status = -1;      // the program's exit status, or one of the harness's
+  std::string out;      // bytes accepted on handle 1
+  std::string err;      // bytes accepted on handle 2
+  std::string failure;  // why the harness stopped the run; empty when the program ended it
+  std::vector<Call> calls;
+  // The break and critical-error vectors were taken over and are DOS's
+  // own again at the end.
+  bool handlers_given_back = false;
+};
+
+// Thrown on the host build when the program has ended (machine::Exit, DOS
+// ending it, or the harness stopping it); the session knows how.
+struct ProgramEnded {};
+
+// Thrown by a door function when no session lives.
 struct NoMachine : std::logic_error {
   NoMachine() : std::logic_error("no simulated machine is installed") {}
 };
 
 class Session {
  public:
-  Session(const Machine& machine, std::unique_ptr<Host> host);
+  // world nullptr: output is only kept in memory, and standard output is no
+  // console unless the machine says so.
+  explicit Session(const Machine& machine, const Options& options = {},
+                   std::unique_ptr<Host> world = nullptr);
+  ~Session();
+  Session(const Session&) = delete;
+  Session& operator=(const Session&) = delete;
 
-  void Interrupt(uint8_t vector, machine::Regs& regs);
+  // Runs the program to its end; Result() then says how it went. The host
+  // build, or a .COM on the emulated processor (on cpu: one kept for many
+  // runs, keeping checkpoints at the calls keep picks).
+  void Run();
+  void RunCom(const std::vector<uint8_t>& image);
+  void RunCom(ComCpu& cpu, const ComCpu::CallFilter& keep = nullptr);
+  // Takes a run of cpu up again at one of its checkpoints: this session's
+  // machine answers from that call on, so it must answer every call before
+  // it as the checkpoint's machine did.
+  void RunCom(ComCpu& cpu, const ComCpu::Checkpoint& from);
+  RunResult Result() const;
+
+  // The state of the simulated PC, to be put back into another session.
+  PcState Save() const;
+  void Restore(const PcState& state);
+
+  // The processor's way in: interrupt vector with regs and DS, as the
+  // program issued it. Afterwards the run may have ended (ended()).
+  void Interrupt(uint8_t vector, machine::Regs& regs, uint16_t ds);
+  // A read of memory outside the program's segment; only the BIOS data
+  // area's fixed-disk count is the program's business.
   uint8_t PeekByte(uint16_t segment, uint16_t offset);
-  void WriteHandle(machine::Regs& regs, const char* data);
-  void TakeOverHandlers();
-  void GiveBackHandlers();
-  bool BreakPending() const;
-  int16_t TakeCriticalError();
+  // The harness stops the run: status is one of its own.
+  void Fail(int status, const std::string& why);
 
-  Host& host() { return *host_; }
+  bool ended() const { return end_.has_value(); }
+  // Where vector points: its BIOS stub, or what the program set.
+  FarPointer Vector(uint8_t vector) const { return vectors_[vector]; }
+  const Options& options() const { return options_; }
+  HostCpu& host_cpu() { return host_cpu_; }
+  const std::string& out() const { return out_; }
+  const std::string& err() const { return err_; }
   const std::vector<Call>& calls() const { return calls_; }
-  // Every question the program had no business asking, in words.
-  const std::vector<std::string>& unexpected() const { return unexpected_; }
-  bool handlers_taken() const { return handlers_taken_; }
-  // True when the handlers were taken over and given back again.
-  bool handlers_given_back() const { return handlers_given_back_; }
+  // How the run ended: the status, and the harness's reason when it stopped it.
+  int status() const { return end_ ? end_->status : -1; }
+  const std::string& failure() const { return end_ ? end_->failure : kNoFailure; }
 
  private:
-  void Bios(machine::Regs& regs);
-  void Dos(machine::Regs& regs);
-  void CdRom(machine::Regs& regs);
-  void Ioctl(machine::Regs& regs);
-  void AnswerQuery(const DosAnswer& answer, machine::Regs& regs);
-  void Unexpected(const Call& call, const std::string& why);
-  void Unexpected(const std::string& what);
+  struct End {
+    int status;
+    std::string failure;
+  };
+  static const std::string kNoFailure;
+
+  // The answers, one per function (answers.cpp).
+  void Int11(machine::Regs& r);
+  void Int13(machine::Regs& r);
+  void Int13_08(machine::Regs& r);
+  void Int20(machine::Regs& r);
+  void Int21(machine::Regs& r, uint16_t ds);
+  void Int21_09(machine::Regs& r, uint16_t ds);
+  void Int21_25(machine::Regs& r, uint16_t ds);
+  void Int21_30(machine::Regs& r);
+  void Int21_35(machine::Regs& r);
+  void Int21_40(machine::Regs& r, uint16_t ds);
+  void Int21_44(machine::Regs& r);
+  void Int21_4400(machine::Regs& r);
+  void Int21_4408(machine::Regs& r);
+  void Int21_4409(machine::Regs& r);
+  void Int21_4C(machine::Regs& r);
+  void Int21_62(machine::Regs& r);
+  void Int2F(machine::Regs& r);
+  void Int2F_1500(machine::Regs& r);
+
+  // What DOS does around the answers.
+  bool BreakArrives(const machine::Regs& r, uint16_t ds);
+  bool CallBreakHandler(machine::Regs& r);
+  std::optional<uint8_t> RaiseCriticalError(uint8_t device_error, uint8_t kind, uint8_t drive);
+  void AnswerQuery(const DosAnswer& answer, machine::Regs& r);
+  void WriteStdout(machine::Regs& r, const char* data);
+  void WriteStderr(machine::Regs& r, const char* data);
+  void Disturb(uint8_t vector, machine::Regs& r) const;
+  void Unexpected(const std::string& why);
+  void EndProgram(uint8_t status);
+  void RunOn(ComCpu& cpu, const std::function<void()>& run);
 
   Machine machine_;
-  std::unique_ptr<Host> host_;
+  Options options_;
+  std::unique_ptr<Host> world_;
   FaultyStdout stdout_;
+  HostCpu host_cpu_;
+  Cpu* cpu_ = &host_cpu_;  // the processor of the run in progress
+  std::string out_;
+  std::string err_;
   std::vector<Call> calls_;
-  std::vector<std::string> unexpected_;
-  int16_t critical_error_ = -1;
+  std::array<FarPointer, 256> vectors_;
   bool handlers_taken_ = false;
-  bool handlers_given_back_ = false;
+  bool break_waiting_ = false;
+  std::optional<End> end_;
 };
 
-// The session the door functions act on; throws NoMachine when none is.
+// The session door functions act on; throws NoMachine when none lives.
 Session& CurrentSession();
-// Makes session current (nullptr: none). Returns the one that was.
-Session* SetCurrentSession(Session* session);
+
+// The whole program against machine, output kept in memory.
+RunResult RunProgram(const Machine& machine, const Options& options = {});
+// The .COM image against machine on the emulated processor.
+RunResult RunCom(const std::vector<uint8_t>& image, const Machine& machine,
+                 const Options& options = {});
 
 }  // namespace sim

@@ -13,64 +13,16 @@
 
 #include "fuzz_check.h"
 #include "machine/sim/machine.h"
-#include "machine/sim/run.h"
+#include "machine/sim/session.h"
+#include "machine_from_input.h"
 
 namespace {
 
 using tarnwick_fuzz::Check;
+using tarnwick_fuzz::MachineFrom;
 using tarnwick_fuzz::Shown;
 
 const std::string kColumnOfBlanks(16, ' ');
-
-sim::BiosAnswer BiosAnswerFrom(FuzzedDataProvider& in) {
-  sim::BiosAnswer answer;
-  // Once the input runs out every unit fails, as most numbers do on a real PC.
-  answer.carry = !in.ConsumeBool();
-  answer.ax = in.ConsumeIntegral<uint16_t>();
-  answer.bx = in.ConsumeIntegral<uint16_t>();
-  answer.cx = in.ConsumeIntegral<uint16_t>();
-  answer.dx = in.ConsumeIntegral<uint16_t>();
-  answer.es = in.ConsumeIntegral<uint16_t>();
-  answer.di = in.ConsumeIntegral<uint16_t>();
-  return answer;
-}
-
-sim::DosAnswer DosAnswerFrom(FuzzedDataProvider& in) {
-  sim::DosAnswer answer;
-  const uint8_t kind = in.ConsumeIntegral<uint8_t>();
-  if (kind % 8 == 7) {
-    answer.critical = static_cast<uint8_t>(kind / 8);  // 0..31
-    return answer;
-  }
-  answer.carry = kind % 2 == 1;
-  answer.ax = in.ConsumeIntegral<uint16_t>();
-  answer.dx = in.ConsumeIntegral<uint16_t>();
-  return answer;
-}
-
-// Every answer comes from the input; the ones that shape the report most are
-// drawn first, so that short inputs already vary them.
-sim::Machine MachineFrom(FuzzedDataProvider& in) {
-  sim::Machine m;
-  m.equipment = in.ConsumeIntegral<uint16_t>();
-  m.fixed_disks = in.ConsumeIntegral<uint8_t>();
-  m.cdrom_bx = in.ConsumeIntegral<uint16_t>();
-  if (in.ConsumeBool()) m.cdrom_cx = in.ConsumeIntegral<uint16_t>();
-  const int first_units[] = {0x00, 0x01, 0x02, 0x80, 0x81, 0x82};
-  std::vector<bool> drawn(m.bios.size());
-  for (int unit : first_units) {
-    m.bios[unit] = BiosAnswerFrom(in);
-    drawn[unit] = true;
-  }
-  for (sim::LetterAnswers& letter : m.letters) {
-    letter.removable = DosAnswerFrom(in);
-    letter.remote = DosAnswerFrom(in);
-  }
-  for (size_t unit = 0; unit < m.bios.size(); ++unit) {
-    if (!drawn[unit]) m.bios[unit] = BiosAnswerFrom(in);
-  }
-  return m;
-}
 
 bool StartsWith(const std::string& text, const std::string& head) {
   return text.compare(0, head.size(), head) == 0;
@@ -147,8 +99,7 @@ extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size) {
   const sim::RunResult first = sim::RunProgram(m);
   Check(first.status == 0, "status " + std::to_string(first.status));
   Check(first.err.empty(), "standard error " + Shown(first.err));
-  Check(first.unexpected.empty(),
-        first.unexpected.empty() ? "" : "unexpected question: " + first.unexpected.front());
+  Check(first.failure.empty(), first.failure);
   CheckFrame(Lines(first.out));
 
   m.console = !console;

@@ -9,7 +9,7 @@
 #include "fuzz_check.h"
 #include "machine/sim/machine.h"
 #include "machine/sim/machine_file.h"
-#include "machine/sim/run.h"
+#include "machine/sim/session.h"
 
 namespace {
 
@@ -34,8 +34,7 @@ extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size) {
   // Anything else thrown escapes and is a finding too.
 
   const sim::RunResult run = sim::RunProgram(m);
-  Check(run.unexpected.empty(),
-        run.unexpected.empty() ? "" : "unexpected question: " + run.unexpected.front());
+  Check(run.failure.empty(), run.failure);
   const int status = run.status;
   Check(status == 0 || status == 101 || status == 102 || status == 255,
         "status " + std::to_string(status));

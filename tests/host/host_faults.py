@@ -1,7 +1,10 @@
 #!/usr/bin/env python3
 """tarnwick-sim against the real operating system when its output fails.
 
-Usage: host_faults.py TARNWICK_SIM SOURCE_DIR CASE
+Usage: host_faults.py TARNWICK_SIM SOURCE_DIR CASE [PROGRAM.COM]
+
+With PROGRAM.COM the cases run that program on the emulated processor
+(tarnwick-sim --com), and must end as the host build does.
 
 Each case puts the command's standard output somewhere hostile (a full
 device, a file size limit, a pipe whose reader leaves, a closed descriptor,
@@ -29,6 +32,7 @@ STEP = 0.01
 PATIENCE = 30.0  # seconds before a wait counts as a hang
 
 SIM, SOURCE = sys.argv[1], sys.argv[2]
+COMMAND = [SIM] + (["--com", sys.argv[4]] if len(sys.argv) > 4 else [])
 MANY = os.path.join(SOURCE, "tests/faults/many_drives.json")
 ALL = os.path.join(SOURCE, "tests/faults/all_drives.json")
 WORK = tempfile.mkdtemp(prefix="tarnwick-host-")
@@ -50,7 +54,7 @@ def clean_report(machine=None):
     """The report written to a plain file, with nothing in the way."""
     path = os.path.join(WORK, "clean")
     with open(path, "wb") as out:
-        run = subprocess.run([SIM] + machine_args(machine), stdout=out,
+        run = subprocess.run(COMMAND + machine_args(machine), stdout=out,
                              stderr=subprocess.PIPE, timeout=PATIENCE)
     assert run.returncode == 0 and run.stderr == b"", (machine, run)
     with open(path, "rb") as f:
@@ -86,7 +90,7 @@ def case_dev_full():
     sample = os.path.join(SOURCE, "tests/machines/sample.json")
     for machine in (None, with_console(sample, False), with_console(sample, True)):
         with open("/dev/full", "wb") as full:
-            run = subprocess.run([SIM] + machine_args(machine), stdout=full,
+            run = subprocess.run(COMMAND + machine_args(machine), stdout=full,
                                  stderr=subprocess.PIPE, timeout=PATIENCE)
         check(run.returncode == 101, "/dev/full %s: status %d" % (machine, run.returncode))
         check(run.stderr == WRITE_MESSAGE, "/dev/full %s: stderr %r" % (machine, run.stderr))
@@ -101,7 +105,7 @@ def case_file_size_limit():
             path = os.path.join(WORK, "limited")
             with open(path, "wb") as out:
                 run = subprocess.run(
-                    [SIM] + machine_args(machine), stdout=out, stderr=subprocess.PIPE,
+                    COMMAND + machine_args(machine), stdout=out, stderr=subprocess.PIPE,
                     timeout=PATIENCE,
                     preexec_fn=lambda: resource.setrlimit(resource.RLIMIT_FSIZE, (limit, limit)))
             with open(path, "rb") as f:
@@ -127,7 +131,7 @@ def case_head_closes_early():
     report = clean_report(ALL)
     read_end, write_end = small_pipe()
     head = subprocess.Popen(["head", "-n", "1"], stdin=read_end, stdout=subprocess.PIPE)
-    sim = subprocess.Popen([SIM, ALL], stdout=write_end, stderr=subprocess.PIPE)
+    sim = subprocess.Popen(COMMAND + [ALL], stdout=write_end, stderr=subprocess.PIPE)
     os.close(read_end)
     os.close(write_end)
     first_line = head.communicate(timeout=PATIENCE)[0]
@@ -142,7 +146,7 @@ def case_reader_gone():
     for machine in (None, ALL):
         read_end, write_end = os.pipe()
         os.close(read_end)
-        run = subprocess.run([SIM] + machine_args(machine), stdout=write_end,
+        run = subprocess.run(COMMAND + machine_args(machine), stdout=write_end,
                              stderr=subprocess.PIPE, timeout=PATIENCE)
         os.close(write_end)
         check(run.returncode == 102, "reader gone %s: status %d" % (machine, run.returncode))
@@ -151,7 +155,7 @@ def case_reader_gone():
 
 def case_stdout_closed():
     # sim >&- : handle 1 is not open at all.
-    run = subprocess.run(["sh", "-c", 'exec "$0" >&-', SIM], stderr=subprocess.PIPE,
+    run = subprocess.run(["sh", "-c", 'exec "$0" "$@" >&-'] + COMMAND, stderr=subprocess.PIPE,
                          timeout=PATIENCE)
     check(run.returncode == 102, ">&-: status %d" % run.returncode)
     check(run.stderr == WRITE_MESSAGE, ">&-: stderr %r" % run.stderr)
@@ -187,7 +191,7 @@ def case_sigint_pipe():
     # reader drains it, the program finishes its line and ends with 255.
     report = clean_report(ALL)
     read_end, write_end = small_pipe()
-    sim = subprocess.Popen([SIM, ALL], stdout=write_end, stderr=subprocess.PIPE)
+    sim = subprocess.Popen(COMMAND + [ALL], stdout=write_end, stderr=subprocess.PIPE)
     os.close(write_end)
     wait_until(lambda: pending_bytes(read_end) == SMALLEST_PIPE, "the pipe to fill")
     sim.send_signal(signal.SIGINT)
@@ -212,7 +216,7 @@ def case_ctrl_c_terminal():
         os.setsid()
         fcntl.ioctl(slave, termios.TIOCSCTTY, 0)
 
-    sim = subprocess.Popen([SIM, ALL], stdin=slave, stdout=slave, stderr=subprocess.PIPE,
+    sim = subprocess.Popen(COMMAND + [ALL], stdin=slave, stdout=slave, stderr=subprocess.PIPE,
                            preexec_fn=take_terminal)
     os.close(slave)
     # The terminal's buffer (a few KB) fills and the program waits on its write.

@@ -30,7 +30,7 @@
 
 #include "format/text.h"
 #include "machine/sim/machine_file.h"
-#include "machine/sim/run.h"
+#include "machine/sim/session.h"
 #include "messages/builtin_messages.h"
 #include "messages/message_table.h"
 

@@ -10,9 +10,7 @@
 
 #include "machine/sim/host.h"
 #include "machine/sim/machine.h"
-#include "machine/sim/program_exit.h"
-#include "machine/sim/scoped_machine.h"
-#include "report/program.h"
+#include "machine/sim/session.h"
 
 namespace {
 
@@ -34,14 +32,11 @@ void RunReports(benchmark::State& state, bool console) {
   int status = -1;
   for (auto _ : state) {
     state.PauseTiming();
-    auto pc =
-        std::make_unique<sim::ScopedMachine>(machine, std::make_unique<DiscardingHost>(console));
+    auto pc = std::make_unique<sim::Session>(machine, sim::Options{},
+                                             std::make_unique<DiscardingHost>(console));
     state.ResumeTiming();
-    try {
-      report::ProgramMain();
-    } catch (const sim::ProgramExit& exit) {
-      status = exit.status;
-    }
+    pc->Run();
+    status = pc->status();
     benchmark::DoNotOptimize(status);
     state.PauseTiming();
     pc.reset();

@@ -8,7 +8,7 @@
 #include "machine/sim/call_log.h"
 #include "machine/sim/host.h"
 #include "machine/sim/machine.h"
-#include "machine/sim/run.h"
+#include "machine/sim/session.h"
 
 namespace {
 
@@ -18,7 +18,7 @@ bool Count(const char* name, bool console) {
   const sim::RunResult result = sim::RunProgram(machine);
   unsigned writes = 0;
   for (const sim::Call& call : result.calls) {
-    if (call.kind == sim::Call::Kind::kWrite && call.in.bx == sim::kStdout) ++writes;
+    if (call.kind == sim::Call::Kind::kWrite && call.in.bx == dos::kStdout) ++writes;
   }
   std::printf("%s %zu %u\n", name, result.out.size(), writes);
   return result.status == 0;

@@ -1,0 +1,587 @@
+#include "machine/sim/com_cpu.h"
+
+#include <cstdio>
+#include <cstring>
+#include <stdexcept>
+
+#include "machine/sim/pc_layout.h"
+#include "machine/sim/session.h"
+
+namespace sim {
+
+namespace {
+
+constexpr uint32_t kMegabyte = 0x100000;
+constexpr uint32_t kPage = 0x1000;
+constexpr uint32_t kSegmentSize = 0x10000;
+constexpr uint16_t kEntry = 0x0100;
+// A .COM fills its segment from 0x100 up, below the zero word on the stack.
+constexpr size_t kLargestImage = kSegmentSize - kEntry - 2;
+// Never reached: the run ends through the session.
+constexpr uint64_t kNoEnd = 2 * kMegabyte;
+
+constexpr uint32_t kCarry = 0x0001;
+constexpr uint32_t kInterruptEnable = 0x0200;
+constexpr uint32_t kDirection = 0x0400;
+constexpr uint32_t kTrap = 0x0100;
+
+uint16_t Word(const uint8_t* at) {
+  return static_cast<uint16_t>(at[0] | at[1] << 8);
+}
+
+void PutWord(uint8_t* at, uint16_t word) {
+  at[0] = static_cast<uint8_t>(word);
+  at[1] = static_cast<uint8_t>(word >> 8);
+}
+
+std::string Hex2(unsigned value) {
+  char text[4];
+  std::snprintf(text, sizeof text, "%02X", value & 0xFF);
+  return text;
+}
+
+const char* ExceptionName(uint8_t vector) {
+  switch (vector) {
+    case 0:
+      return "divide error";
+    case 1:
+      return "single step";
+    case 3:
+      return "breakpoint";
+    case 4:
+      return "overflow";
+    case 5:
+      return "bound range";
+    case 6:
+      return "invalid opcode";
+    case 7:
+      return "no coprocessor";
+  }
+  return "interrupt without an INT";
+}
+
+std::string Address(uint16_t segment, uint16_t offset) {
+  char text[16];
+  std::snprintf(text, sizeof text, "%04X:%04X", segment, offset);
+  return text;
+}
+
+// The PSP DOS builds in front of a .COM: INT 20h at its start, the end of
+// the program's memory, the break and critical-error vectors of the parent,
+// handles 0 to 2 open, an empty environment, blank FCBs and the command tail.
+void BuildPsp(uint8_t* psp, const std::string& tail) {
+  psp[0x00] = 0xCD;  // INT 20h
+  psp[0x01] = 0x20;
+  PutWord(psp + 0x02, kTopOfMemory);
+  psp[0x05] = 0xCB;  // the CP/M call entry; nothing calls it
+  const FarPointer saved[] = {kHandlerReturn, VectorStub(0x23), VectorStub(0x24)};
+  for (size_t i = 0; i < 3; ++i) {  // INT 22h, 23h, 24h at 0Ah, 0Eh, 12h
+    PutWord(psp + 0x0A + 4 * i, saved[i].offset);
+    PutWord(psp + 0x0C + 4 * i, saved[i].segment);
+  }
+  PutWord(psp + 0x16, kProgramSegment);  // its own parent, as COMMAND.COM's is
+  const uint8_t handles[20] = {1,    1,    1,    0,    2,    0xFF, 0xFF, 0xFF, 0xFF, 0xFF,
+                               0xFF, 0xFF, 0xFF, 0xFF, 0xFF, 0xFF, 0xFF, 0xFF, 0xFF, 0xFF};
+  std::memcpy(psp + 0x18, handles, sizeof handles);
+  PutWord(psp + 0x2C, kEnvironmentSegment);
+  PutWord(psp + 0x32, 20);
+  PutWord(psp + 0x34, 0x0018);
+  PutWord(psp + 0x36, kProgramSegment);
+  psp[0x50] = 0xCD;  // INT 21h; RETF
+  psp[0x51] = 0x21;
+  psp[0x52] = 0xCB;
+  std::memset(psp + 0x5D, ' ', 11);  // FCB 1 and FCB 2: no file names
+  std::memset(psp + 0x6D, ' ', 11);
+  psp[0x80] = static_cast<uint8_t>(tail.size());
+  std::memcpy(psp + 0x81, tail.data(), tail.size());
+  psp[0x81 + tail.size()] = '\r';
+}
+
+}  // namespace
+
+std::string ComImageProblem(const std::vector<uint8_t>& image) {
+  if (image.empty()) return "an empty file is no program";
+  if (image.size() > kLargestImage) {
+    return std::to_string(image.size()) + " bytes, more than a .COM can hold (" +
+           std::to_string(kLargestImage) + ")";
+  }
+  return "";
+}
+
+ComCpu::ComCpu(const std::vector<uint8_t>& image, const Options& options)
+    : cpu_(options.cpu), hostile_(options.hostile), budget_(options.budget) {
+  if (!ComImageProblem(image).empty()) throw std::invalid_argument(ComImageProblem(image));
+  if (options.tail.size() > 126) throw std::invalid_argument("command tail too long");
+  Check(uc_open(UC_ARCH_X86, UC_MODE_16, &uc_), "open the emulator");
+  Map();
+
+  // BIOS: the stub of vector n is INT n; RETF 2 (RETF 2 keeps the flags
+  // the answer set); DOS's calls of handlers return to a HLT, never run.
+  std::vector<uint8_t> bios(256 * kStubSize + 1);
+  for (unsigned vector = 0; vector < 256; ++vector) {
+    const uint8_t stub[] = {0xCD, static_cast<uint8_t>(vector), 0xCA, 0x02, 0x00};
+    std::memcpy(&bios[vector * kStubSize], stub, sizeof stub);
+  }
+  bios.back() = 0xF4;
+  Check(uc_mem_write(uc_, Linear(VectorStub(0)), bios.data(), bios.size()), "write the BIOS");
+
+  // DOS: the block device header (attributes: a block device) and the
+  // environment: no variables, one string, the program's name.
+  const uint8_t device[18] = {0xFF, 0xFF, 0xFF, 0xFF, 0x00, 0x00};
+  Check(uc_mem_write(uc_, Linear(kBlockDevice), device, sizeof device), "write DOS");
+  const char environment[] = "\0\0\1\0C:\\PROGRAM.COM";
+  Check(uc_mem_write(uc_, uint32_t{kEnvironmentSegment} << 4, environment, sizeof environment),
+        "write the environment");
+
+  start_.assign(kSegmentSize, 0);
+  BuildPsp(start_.data(), options.tail);
+  std::memcpy(&start_[kEntry], image.data(), image.size());
+  Check(uc_mem_write(uc_, uint32_t{kProgramSegment} << 4, start_.data(), start_.size()),
+        "load the program");
+}
+
+ComCpu::~ComCpu() {
+  uc_close(uc_);
+}
+
+void ComCpu::Check(uc_err err, const char* what) {
+  if (err != UC_ERR_OK) {
+    throw std::runtime_error(std::string("cannot ") + what + ": " + uc_strerror(err));
+  }
+}
+
+// The first page (vector table, BIOS data area) is read through the
+// session, the way the host build reads it; below the program DOS, above
+// it free memory and adapters, all read-only; the BIOS stubs on top.
+void ComCpu::Map() {
+  Check(uc_mmio_map(uc_, 0, kPage, OnLowRead, this, OnLowWrite, this), "map the first page");
+  const uint32_t program = uint32_t{kProgramSegment} << 4;
+  const uint32_t bios = uint32_t{kBiosSegment} << 4;
+  Check(uc_mem_map(uc_, kPage, program - kPage, UC_PROT_READ), "map DOS");
+  Check(uc_mem_map(uc_, program, kSegmentSize, UC_PROT_ALL), "map the program");
+  Check(uc_mem_map(uc_, program + kSegmentSize, bios - program - kSegmentSize, UC_PROT_READ),
+        "map free memory");
+  Check(uc_mem_map(uc_, bios, kMegabyte - bios, UC_PROT_READ | UC_PROT_EXEC), "map the BIOS");
+
+  uc_hook hook;
+  Check(uc_hook_add(uc_, &hook, UC_HOOK_INTR, reinterpret_cast<void*>(OnInterrupt), this, 1, 0),
+        "hook interrupts");
+  Check(uc_hook_add(uc_, &hook, UC_HOOK_MEM_INVALID, reinterpret_cast<void*>(OnBadAccess), this, 1,
+                    0),
+        "hook bad accesses");
+  Check(uc_hook_add(uc_, &hook, UC_HOOK_BLOCK, reinterpret_cast<void*>(OnBlock), this, 1, 0),
+        "hook blocks");
+  if (cpu_ != Processor::k386) {
+    Check(uc_hook_add(uc_, &hook, UC_HOOK_CODE, reinterpret_cast<void*>(OnInstruction), this, 1, 0),
+          "hook instructions");
+  }
+}
+
+// Puts the program's segment back to bytes, writing only what differs and
+// dropping what Unicorn translated from the bytes it overwrites (it does
+// not notice writes from outside the processor).
+void ComCpu::PutSegment(const std::vector<uint8_t>& bytes) {
+  const uint64_t base = uint64_t{kProgramSegment} << 4;
+  std::vector<uint8_t> now(kSegmentSize);
+  Check(uc_mem_read(uc_, base, now.data(), now.size()), "read the program");
+  constexpr size_t kGap = 32;  // differences this close are put back in one go
+  size_t at = 0;
+  while (at < kSegmentSize) {
+    if (now[at] == bytes[at]) {
+      ++at;
+      continue;
+    }
+    size_t end = at + 1;
+    for (size_t same = 0; end < kSegmentSize && same < kGap; ++end) {
+      same = now[end] == bytes[end] ? same + 1 : 0;
+    }
+    Check(uc_mem_write(uc_, base + at, &bytes[at], end - at), "restore the program");
+    Check(uc_ctl_remove_cache(uc_, base + at, base + end), "forget translated code");
+    at = end;
+  }
+}
+
+void ComCpu::Run(Session& session, const CallFilter& keep) {
+  session_ = &session;
+  keep_ = keep;
+  checkpoints_.clear();
+  PutSegment(start_);
+  // The registers as DOS leaves them for a .COM.
+  for (int reg : {UC_X86_REG_CS, UC_X86_REG_DS, UC_X86_REG_ES, UC_X86_REG_SS}) {
+    SetReg16(reg, kProgramSegment);
+  }
+  const std::pair<int, uint32_t> registers[] = {
+      {UC_X86_REG_EAX, 0},         {UC_X86_REG_EBX, 0},
+      {UC_X86_REG_ECX, 0x00FF},    {UC_X86_REG_EDX, kProgramSegment},
+      {UC_X86_REG_ESI, kEntry},    {UC_X86_REG_EDI, 0xFFFE},
+      {UC_X86_REG_EBP, 0x091C},    {UC_X86_REG_ESP, 0xFFFE},
+      {UC_X86_REG_EFLAGS, 0x0202}, {UC_X86_REG_EIP, kEntry}};
+  for (const auto& [reg, value] : registers) SetReg32(reg, value);
+  blocks_ = 0;
+  fix_pushed_flags_ = false;
+  nesting_ = 0;
+  Go();
+  keep_ = nullptr;
+}
+
+void ComCpu::Resume(Session& session, const Checkpoint& at) {
+  session_ = &session;
+  keep_ = nullptr;
+  PutSegment(at.segment);
+  Check(uc_context_restore(uc_, at.registers.get()), "restore the registers");
+  blocks_ = at.blocks;
+  fix_pushed_flags_ = at.fix_pushed_flags;
+  nesting_ = 0;
+  Interrupt(at.vector);
+  if (!session.ended()) Go();
+}
+
+// On from CS:IP until the program ends or the session stops it.
+void ComCpu::Go() {
+  const uint64_t from = (uint64_t{Reg16(UC_X86_REG_CS)} << 4) + Reg16(UC_X86_REG_IP);
+  const uc_err err = uc_emu_start(uc_, from, kNoEnd, 0, 0);
+  if (session_->ended()) return;
+  if (err == UC_ERR_INSN_INVALID) {
+    session_->Fail(kStatusProcessorFault, "invalid instruction at " + Here());
+  } else if (err != UC_ERR_OK) {
+    session_->Fail(kStatusProcessorFault, std::string(uc_strerror(err)) + " at " + Here());
+  } else {
+    session_->Fail(kStatusProcessorFault, "the processor halted at " + Here());
+  }
+}
+
+void ComCpu::OnInterrupt(uc_engine* uc, uint32_t vector, void* self) {
+  ComCpu& cpu = *static_cast<ComCpu*>(self);
+  cpu.Interrupt(static_cast<uint8_t>(vector));
+  if (cpu.session_->ended()) uc_emu_stop(uc);
+}
+
+// The INT has run as far as the processor is concerned (IP is past it,
+// nothing pushed); the session answers it in the registers.
+void ComCpu::Interrupt(uint8_t vector) {
+  interrupt_at_ = {Reg16(UC_X86_REG_CS), static_cast<uint16_t>(Reg16(UC_X86_REG_IP) - 2)};
+  // An INT leaves IP past its two bytes; a processor exception leaves it at
+  // the instruction that failed.
+  uint8_t instruction[2] = {};
+  uc_mem_read(uc_, Linear(interrupt_at_), instruction, 2);
+  if (instruction[0] != 0xCD || instruction[1] != vector) {
+    session_->Fail(kStatusProcessorFault, "processor exception " + Hex2(vector) + "h (" +
+                                              ExceptionName(vector) + ") at " + Here());
+    return;
+  }
+  // A vector the program set leads to its own handler, as on a real
+  // processor; the stub's own INT (a handler chaining to the old vector)
+  // is the BIOS's or DOS's to answer.
+  const FarPointer handler = session_->Vector(vector);
+  const bool own_handler = handler != VectorStub(vector) && interrupt_at_ != VectorStub(vector);
+  if (keep_ && nesting_ == 0 && !own_handler) Keep(vector, ReadRegs());
+  if (own_handler) {
+    Push(FlagsAsPushed());
+    Push(interrupt_at_.segment);
+    Push(static_cast<uint16_t>(interrupt_at_.offset + 2));
+    SetReg32(UC_X86_REG_EFLAGS, Reg32(UC_X86_REG_EFLAGS) & ~(kInterruptEnable | kTrap));
+    SetReg16(UC_X86_REG_CS, handler.segment);
+    SetReg16(UC_X86_REG_IP, handler.offset);
+    return;
+  }
+  machine::Regs r = ReadRegs();
+  session_->Interrupt(vector, r, Reg16(UC_X86_REG_DS));
+  if (session_->ended()) return;
+  const std::pair<int, uint16_t> answer[] = {
+      {UC_X86_REG_AX, r.ax}, {UC_X86_REG_BX, r.bx}, {UC_X86_REG_CX, r.cx}, {UC_X86_REG_DX, r.dx},
+      {UC_X86_REG_SI, r.si}, {UC_X86_REG_DI, r.di}, {UC_X86_REG_ES, r.es}};
+  for (const auto& [reg, value] : answer) SetReg16(reg, value);
+  const uint32_t flags = Reg32(UC_X86_REG_EFLAGS);
+  SetReg32(UC_X86_REG_EFLAGS, (flags & ~kCarry) | (r.flags & kCarry));
+  if (hostile_) Disturb(vector);
+}
+
+// What a hostile machine also leaves behind on a processor with 32-bit
+// registers: BP and the high halves changed (ESP's alone is left, as no
+// real-mode code touches it), the direction flag set, and interrupts off
+// after INT 13h, as some BIOSes return.
+void ComCpu::Disturb(uint8_t vector) {
+  const uint32_t noise = 0xB00Fu + 0x1357u * static_cast<uint32_t>(session_->calls().size());
+  for (int reg : {UC_X86_REG_EAX, UC_X86_REG_EBX, UC_X86_REG_ECX, UC_X86_REG_EDX, UC_X86_REG_ESI,
+                  UC_X86_REG_EDI, UC_X86_REG_EBP}) {
+    SetReg32(reg, (Reg32(reg) & 0xFFFF) | (noise << 16));
+  }
+  SetReg16(UC_X86_REG_BP, static_cast<uint16_t>(noise ^ 0xBEEF));
+  uint32_t flags = Reg32(UC_X86_REG_EFLAGS) | kDirection;
+  if (vector == 0x13) flags &= ~kInterruptEnable;
+  SetReg32(UC_X86_REG_EFLAGS, flags);
+}
+
+const char* ComCpu::ProgramBytes(uint16_t segment, uint16_t offset, uint16_t count) {
+  bytes_.assign(count + size_t{1}, 0);
+  const uint64_t linear = (uint64_t{segment} << 4) + offset;
+  if (count > 0 && uc_mem_read(uc_, linear, bytes_.data(), count) != UC_ERR_OK) {
+    session_->Fail(kStatusStray, "DOS was given memory that is not there, " +
+                                     Address(segment, offset) + Location());
+  }
+  return bytes_.data();
+}
+
+// DOS's way of calling a handler: INT 21h's own return frame first (the
+// processor did not push it when the session took the INT), then whatever
+// DOS puts on the stack, then the frame of DOS's INT to the handler, which
+// returns to kHandlerReturn where the nested run stops. Afterwards the
+// program's registers and stack are as they were at its INT 21h.
+HandlerReturn ComCpu::CallHandler(FarPointer handler, const std::vector<uint16_t>& frame,
+                                  const machine::Regs& regs, uint16_t ds, uint16_t bp) {
+  uc_context* context = nullptr;
+  Check(uc_context_alloc(uc_, &context), "keep the registers");
+  const std::unique_ptr<uc_context, uc_err (*)(uc_context*)> saved(context, uc_context_free);
+  Check(uc_context_save(uc_, saved.get()), "keep the registers");
+  const FarPointer back_to = interrupt_at_;
+  const uint16_t flags = FlagsAsPushed();
+
+  Push(flags);
+  Push(interrupt_at_.segment);
+  Push(static_cast<uint16_t>(interrupt_at_.offset + 2));
+  for (uint16_t word : frame) Push(word);
+  Push(flags);
+  Push(kHandlerReturn.segment);
+  Push(kHandlerReturn.offset);
+  const uint16_t entry_sp = Reg16(UC_X86_REG_SP);
+
+  const std::pair<int, uint16_t> entry[] = {
+      {UC_X86_REG_AX, regs.ax},        {UC_X86_REG_BX, regs.bx}, {UC_X86_REG_CX, regs.cx},
+      {UC_X86_REG_DX, regs.dx},        {UC_X86_REG_SI, regs.si}, {UC_X86_REG_DI, regs.di},
+      {UC_X86_REG_ES, regs.es},        {UC_X86_REG_DS, ds},      {UC_X86_REG_BP, bp},
+      {UC_X86_REG_CS, handler.segment}};
+  for (const auto& [reg, value] : entry) SetReg16(reg, value);
+  // Entered as an INT enters: interrupts and single steps off, carry clear.
+  SetReg32(UC_X86_REG_EFLAGS, Reg32(UC_X86_REG_EFLAGS) & ~(kInterruptEnable | kTrap | kCarry));
+
+  ++nesting_;
+  const uc_err err = uc_emu_start(uc_, Linear(handler), Linear(kHandlerReturn), 0, 0);
+  --nesting_;
+  HandlerReturn back;
+  const bool returned = Reg16(UC_X86_REG_CS) == kHandlerReturn.segment &&
+                        Reg16(UC_X86_REG_IP) == kHandlerReturn.offset;
+  if (!session_->ended() && (err != UC_ERR_OK || !returned)) {
+    session_->Fail(kStatusProcessorFault, "the handler at " +
+                                              Address(handler.segment, handler.offset) +
+                                              " stopped at " + Here() + " without returning");
+  }
+  const uint16_t sp = Reg16(UC_X86_REG_SP);
+  if (!session_->ended() && sp != entry_sp + 6 && sp != entry_sp + 4) {
+    session_->Fail(kStatusUnexpected, "the handler at " + Address(handler.segment, handler.offset) +
+                                          " returned with SP " + std::to_string(sp - entry_sp) +
+                                          " bytes from where DOS left it");
+  }
+  back.flags_left = sp == entry_sp + 4;
+  back.regs = ReadRegs();
+  Check(uc_context_restore(uc_, saved.get()), "restore the registers");
+  interrupt_at_ = back_to;
+  return back;
+}
+
+HandlerReturn ComCpu::CallBreakHandler(FarPointer handler, const machine::Regs& regs) {
+  return CallHandler(handler, {}, regs, Reg16(UC_X86_REG_DS), Reg16(UC_X86_REG_BP));
+}
+
+// DS is DOS's own data: a handler must reach its data through CS, and one
+// that writes through DS writes into DOS.
+HandlerReturn ComCpu::CallCriticalHandler(FarPointer handler, uint16_t ax, uint16_t di,
+                                          FarPointer device) {
+  const std::vector<uint16_t> registers = {
+      Reg16(UC_X86_REG_ES), Reg16(UC_X86_REG_DS), Reg16(UC_X86_REG_BP),
+      Reg16(UC_X86_REG_DI), Reg16(UC_X86_REG_SI), Reg16(UC_X86_REG_DX),
+      Reg16(UC_X86_REG_CX), Reg16(UC_X86_REG_BX), Reg16(UC_X86_REG_AX)};
+  machine::Regs entry{ax,
+                      Reg16(UC_X86_REG_BX),
+                      Reg16(UC_X86_REG_CX),
+                      Reg16(UC_X86_REG_DX),
+                      device.offset,
+                      di,
+                      Reg16(UC_X86_REG_ES),
+                      0};
+  return CallHandler(handler, registers, entry, kDosSegment, device.segment);
+}
+
+machine::Regs ComCpu::ReadRegs() const {
+  return machine::Regs{Reg16(UC_X86_REG_AX), Reg16(UC_X86_REG_BX),
+                       Reg16(UC_X86_REG_CX), Reg16(UC_X86_REG_DX),
+                       Reg16(UC_X86_REG_SI), Reg16(UC_X86_REG_DI),
+                       Reg16(UC_X86_REG_ES), static_cast<uint16_t>(Reg32(UC_X86_REG_EFLAGS))};
+}
+
+// The program at a call, before the session answers it.
+void ComCpu::Keep(uint8_t vector, const machine::Regs& regs) {
+  if (!keep_(vector, regs)) return;
+  Checkpoint at;
+  at.call = session_->calls().size();
+  at.vector = vector;
+  at.regs = regs;
+  at.pc = session_->Save();
+  at.segment.resize(kSegmentSize);
+  Check(uc_mem_read(uc_, uint64_t{kProgramSegment} << 4, at.segment.data(), kSegmentSize),
+        "keep the program");
+  uc_context* registers = nullptr;
+  Check(uc_context_alloc(uc_, &registers), "keep the registers");
+  at.registers.reset(registers, uc_context_free);
+  Check(uc_context_save(uc_, registers), "keep the registers");
+  at.blocks = blocks_;
+  at.fix_pushed_flags = fix_pushed_flags_;
+  checkpoints_.push_back(std::move(at));
+}
+
+std::string ComCpu::Location() const {
+  return " at " + Address(interrupt_at_.segment, interrupt_at_.offset);
+}
+
+std::string ComCpu::Here() const {
+  return Address(Reg16(UC_X86_REG_CS), Reg16(UC_X86_REG_IP));
+}
+
+void ComCpu::Push(uint16_t word) {
+  const uint16_t sp = static_cast<uint16_t>(Reg16(UC_X86_REG_SP) - 2);
+  SetReg16(UC_X86_REG_SP, sp);
+  uint8_t bytes[2];
+  PutWord(bytes, word);
+  const uint64_t at = (uint64_t{Reg16(UC_X86_REG_SS)} << 4) + sp;
+  if (uc_mem_write(uc_, at, bytes, 2) != UC_ERR_OK) {
+    session_->Fail(kStatusStray, "the stack at " + Address(Reg16(UC_X86_REG_SS), sp) +
+                                     " is not writable memory" + Location());
+  }
+}
+
+// FLAGS as the chosen processor pushes them: bits 12-15 always set on the
+// 8086, always clear on the 80286 in real mode.
+uint16_t ComCpu::FlagsAsPushed() const {
+  const uint16_t flags = static_cast<uint16_t>(Reg32(UC_X86_REG_EFLAGS));
+  switch (cpu_) {
+    case Processor::k8086:
+      return flags | 0xF000;
+    case Processor::k286:
+      return flags & 0x0FFF;
+    case Processor::k386:
+      break;
+  }
+  return flags;
+}
+
+void ComCpu::OnBlock(uc_engine* uc, uint64_t, uint32_t, void* self) {
+  ComCpu& cpu = *static_cast<ComCpu*>(self);
+  if (++cpu.blocks_ <= cpu.budget_) return;
+  cpu.session_->Fail(kStatusHang, "still running after " + std::to_string(cpu.blocks_ - 1) +
+                                      " blocks of code, at " + cpu.Here());
+  uc_emu_stop(uc);
+}
+
+// With an older processor chosen: every instruction is checked before it
+// runs, and PUSHF pushes FLAGS as that processor does.
+void ComCpu::OnInstruction(uc_engine* uc, uint64_t address, uint32_t size, void* self) {
+  ComCpu& cpu = *static_cast<ComCpu*>(self);
+  if (cpu.fix_pushed_flags_) {
+    cpu.fix_pushed_flags_ = false;
+    const uint64_t top = (uint64_t{cpu.Reg16(UC_X86_REG_SS)} << 4) + cpu.Reg16(UC_X86_REG_SP);
+    uint8_t word[2];
+    if (uc_mem_read(uc, top, word, 2) == UC_ERR_OK) {
+      PutWord(word, Word(word) | 0xF000);
+      uc_mem_write(uc, top, word, 2);
+    }
+  }
+  uint8_t bytes[16] = {};
+  const uint32_t length = size < sizeof bytes ? size : sizeof bytes;
+  if (uc_mem_read(uc, address, bytes, length) != UC_ERR_OK) return;
+  const Processor processor = cpu.cpu_;
+  const std::string foreign = ForeignPart(processor, bytes, length);
+  if (!foreign.empty()) {
+    std::string shown;
+    for (uint32_t i = 0; i < length; ++i) {
+      char hex[4];
+      std::snprintf(hex, sizeof hex, i == 0 ? "%02X" : " %02X", bytes[i]);
+      shown += hex;
+    }
+    cpu.session_->Fail(kStatusForeignInstruction,
+                       std::string("instruction the ") + ProcessorName(processor) +
+                           " does not have at " + cpu.Here() + ": " + shown + " (" + foreign + ")");
+    uc_emu_stop(uc);
+    return;
+  }
+  size_t at = 0;
+  while (at < length &&
+         (bytes[at] == 0x26 || bytes[at] == 0x2E || bytes[at] == 0x36 || bytes[at] == 0x3E ||
+          bytes[at] == 0xF0 || bytes[at] == 0xF2 || bytes[at] == 0xF3)) {
+    ++at;
+  }
+  if (at < length && bytes[at] == 0x9C) {  // PUSHF
+    if (processor == Processor::k286) {
+      // IOPL and NT cannot be set in real mode: they read as 0.
+      cpu.SetReg32(UC_X86_REG_EFLAGS, cpu.Reg32(UC_X86_REG_EFLAGS) & ~0x7000u);
+    } else {
+      cpu.fix_pushed_flags_ = true;  // the word it pushes gets bits 12-15 next
+    }
+  }
+}
+
+bool ComCpu::OnBadAccess(uc_engine*, uc_mem_type type, uint64_t address, int size, int64_t,
+                         void* self) {
+  ComCpu& cpu = *static_cast<ComCpu*>(self);
+  char linear[16];
+  std::snprintf(linear, sizeof linear, "%05llX", static_cast<unsigned long long>(address));
+  const std::string what = std::to_string(size) + " bytes at linear " + linear;
+  switch (type) {
+    case UC_MEM_WRITE_PROT:
+      cpu.session_->Fail(kStatusStray,
+                         "write of " + what + " outside the program's segment, at " + cpu.Here());
+      break;
+    case UC_MEM_FETCH_PROT:
+    case UC_MEM_FETCH_UNMAPPED:
+      cpu.session_->Fail(kStatusStray, "code run outside the program's segment, at " + cpu.Here());
+      break;
+    default:
+      cpu.session_->Fail(kStatusStray,
+                         "access of " + what + " past the megabyte, at " + cpu.Here());
+  }
+  return false;
+}
+
+uint64_t ComCpu::OnLowRead(uc_engine* uc, uint64_t offset, unsigned size, void* self) {
+  ComCpu& cpu = *static_cast<ComCpu*>(self);
+  uint64_t value = 0;
+  for (unsigned i = 0; i < size; ++i) {
+    const uint16_t linear = static_cast<uint16_t>(offset + i);
+    // Bytes of the BIOS data area as 0040:xxxx, vectors as 0000:xxxx.
+    const uint8_t byte = linear >= 0x400 ? cpu.session_->PeekByte(0x0040, linear - 0x400)
+                                         : cpu.session_->PeekByte(0x0000, linear);
+    value |= uint64_t{byte} << (8 * i);
+  }
+  if (cpu.session_->ended()) uc_emu_stop(uc);
+  return value;
+}
+
+void ComCpu::OnLowWrite(uc_engine* uc, uint64_t offset, unsigned size, uint64_t, void* self) {
+  ComCpu& cpu = *static_cast<ComCpu*>(self);
+  char linear[16];
+  std::snprintf(linear, sizeof linear, "%05llX", static_cast<unsigned long long>(offset));
+  cpu.session_->Fail(kStatusStray,
+                     "write of " + std::to_string(size) + " bytes at linear " + linear +
+                         " (the vector table is set through INT 21h/25h), at " + cpu.Here());
+  uc_emu_stop(uc);
+}
+
+uint16_t ComCpu::Reg16(int reg) const {
+  uint16_t value = 0;
+  uc_reg_read(uc_, reg, &value);
+  return value;
+}
+
+void ComCpu::SetReg16(int reg, uint16_t value) {
+  uc_reg_write(uc_, reg, &value);
+}
+
+uint32_t ComCpu::Reg32(int reg) const {
+  uint32_t value = 0;
+  uc_reg_read(uc_, reg, &value);
+  return value;
+}
+
+void ComCpu::SetReg32(int reg, uint32_t value) {
+  uc_reg_write(uc_, reg, &value);
+}
+
+}  // namespace sim

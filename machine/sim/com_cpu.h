@@ -1,0 +1,116 @@
+// The emulated processor: a DOS .COM run by Unicorn in real mode, in a
+// megabyte laid out as DOS leaves it for a .COM (pc_layout.h). The vector
+// table points at BIOS stubs; every INT the program issues is answered by
+// its session, the same answers the host build gets. Memory outside the
+// program's segment is read-only, code runs only there and in the BIOS, and
+// the program has a budget of code blocks: a stray write, a jump into the
+// blue or a hang stops the run with a status of the harness's own.
+//
+// One ComCpu can run its program many times, for one session after another:
+// what Unicorn translated stays, and only what a run changed is put back.
+// A run can also keep checkpoints at calls the program makes, to be taken up
+// again later from there (the fault tables run thousands of variants of one
+// report that part at one call).
+#pragma once
+
+#include <unicorn/unicorn.h>
+
+#include <cstdint>
+#include <functional>
+#include <memory>
+#include <string>
+#include <vector>
+
+#include "machine/sim/cpu.h"
+#include "machine/sim/instruction_set.h"
+#include "machine/sim/pc_state.h"
+
+namespace sim {
+
+class Session;
+struct Options;
+
+// Why a .COM image cannot be run at all; empty when it can.
+std::string ComImageProblem(const std::vector<uint8_t>& image);
+
+class ComCpu : public Cpu {
+ public:
+  // image must be loadable (ComImageProblem empty); options gives the
+  // processor, the command tail and the budget of every run.
+  ComCpu(const std::vector<uint8_t>& image, const Options& options);
+  ~ComCpu() override;
+  ComCpu(const ComCpu&) = delete;
+  ComCpu& operator=(const ComCpu&) = delete;
+
+  // The machine as the program found it at one of its calls, before the
+  // call was answered.
+  struct Checkpoint {
+    size_t call = 0;  // index in the call log
+    uint8_t vector = 0;
+    machine::Regs regs{};
+    PcState pc;
+    std::vector<uint8_t> segment;
+    std::shared_ptr<uc_context> registers;
+    uint64_t blocks = 0;
+    bool fix_pushed_flags = false;
+  };
+  using CallFilter = std::function<bool(uint8_t vector, const machine::Regs& regs)>;
+
+  // Runs the program from its start, answered by session, until it ends
+  // or the session stops it; keeps a checkpoint at every call keep picks.
+  void Run(Session& session, const CallFilter& keep = nullptr);
+  // Takes a run up again at a checkpoint of an earlier one; session holds
+  // the checkpoint's state and answers the call.
+  void Resume(Session& session, const Checkpoint& at);
+  const std::vector<Checkpoint>& checkpoints() const { return checkpoints_; }
+
+  const char* ProgramBytes(uint16_t segment, uint16_t offset, uint16_t count) override;
+  HandlerReturn CallBreakHandler(FarPointer handler, const machine::Regs& regs) override;
+  HandlerReturn CallCriticalHandler(FarPointer handler, uint16_t ax, uint16_t di,
+                                    FarPointer device) override;
+  std::string Location() const override;
+
+ private:
+  static void OnInterrupt(uc_engine* uc, uint32_t vector, void* self);
+  static void OnBlock(uc_engine* uc, uint64_t address, uint32_t size, void* self);
+  static void OnInstruction(uc_engine* uc, uint64_t address, uint32_t size, void* self);
+  static bool OnBadAccess(uc_engine* uc, uc_mem_type type, uint64_t address, int size,
+                          int64_t value, void* self);
+  static uint64_t OnLowRead(uc_engine* uc, uint64_t offset, unsigned size, void* self);
+  static void OnLowWrite(uc_engine* uc, uint64_t offset, unsigned size, uint64_t value, void* self);
+
+  void Map();
+  void PutSegment(const std::vector<uint8_t>& bytes);
+  void Go();
+  void Interrupt(uint8_t vector);
+  void Keep(uint8_t vector, const machine::Regs& regs);
+  HandlerReturn CallHandler(FarPointer handler, const std::vector<uint16_t>& frame,
+                            const machine::Regs& regs, uint16_t ds, uint16_t bp);
+  void Disturb(uint8_t vector);
+  void Push(uint16_t word);
+  uint16_t FlagsAsPushed() const;
+  std::string Here() const;  // CS:IP now
+  void Check(uc_err err, const char* what);
+  machine::Regs ReadRegs() const;
+
+  uint16_t Reg16(int reg) const;
+  void SetReg16(int reg, uint16_t value);
+  uint32_t Reg32(int reg) const;
+  void SetReg32(int reg, uint32_t value);
+
+  Processor cpu_;
+  bool hostile_;
+  uint64_t budget_;
+  uc_engine* uc_ = nullptr;
+  std::vector<uint8_t> start_;  // the program's segment as DOS loads it
+  Session* session_ = nullptr;  // the session of the run in progress
+  CallFilter keep_;
+  std::vector<Checkpoint> checkpoints_;
+  int nesting_ = 0;  // handlers DOS is calling right now
+  uint64_t blocks_ = 0;
+  std::vector<char> bytes_;        // what ProgramBytes hands out
+  FarPointer interrupt_at_;        // the INT instruction being answered
+  bool fix_pushed_flags_ = false;  // the 8086's PUSHF just ran
+};
+
+}  // namespace sim

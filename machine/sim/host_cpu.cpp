@@ -1,0 +1,41 @@
+#include "machine/sim/host_cpu.h"
+
+#include <stdexcept>
+
+namespace sim {
+
+namespace {
+
+constexpr uint8_t kAnswerFail = 3;  // what the program's INT 24h handler always answers
+
+}  // namespace
+
+const char* HostCpu::ProgramBytes(uint16_t, uint16_t, uint16_t) {
+  // The host program hands over host memory; the only bytes DOS reads from
+  // it are those of a write.
+  if (write_data_ == nullptr) throw std::logic_error("DOS read program memory outside a write");
+  return write_data_;
+}
+
+// The handlers note what happened and return with IRET, as handlers.s does:
+// a break lets DOS carry on, a critical error makes the call fail.
+HandlerReturn HostCpu::CallBreakHandler(FarPointer handler, const machine::Regs& regs) {
+  if (handler != kBreakHandler)
+    throw std::logic_error("INT 23h points at no handler of the program");
+  break_seen = true;
+  HandlerReturn back;
+  back.regs = regs;
+  return back;
+}
+
+HandlerReturn HostCpu::CallCriticalHandler(FarPointer handler, uint16_t, uint16_t di, FarPointer) {
+  if (handler != kCriticalHandler) {
+    throw std::logic_error("INT 24h points at no handler of the program");
+  }
+  critical_error = static_cast<int16_t>(di & 0xFF);
+  HandlerReturn back;
+  back.regs.ax = kAnswerFail;
+  return back;
+}
+
+}  // namespace sim

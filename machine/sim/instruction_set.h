@@ -1,0 +1,22 @@
+// The instruction sets an emulated run can hold the program to: the 8086's,
+// and the 80286's in real mode (the 8086's with the 80186 additions). The
+// 80386 is the emulator's own and needs no check.
+#pragma once
+
+#include <cstddef>
+#include <cstdint>
+#include <string>
+
+namespace sim {
+
+enum class Processor { k8086, k286, k386 };
+
+// The processor's name as messages give it ("8086", "80286", "80386").
+const char* ProcessorName(Processor cpu);
+
+// What makes the instruction at bytes (size bytes: the whole instruction,
+// or at least its prefixes, opcode and ModRM byte) foreign to cpu, such as
+// "operand-size prefix 66h"; empty when cpu has it.
+std::string ForeignPart(Processor cpu, const uint8_t* bytes, size_t size);
+
+}  // namespace sim

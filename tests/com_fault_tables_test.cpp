@@ -1,0 +1,195 @@
+// The fault tables on the binary: for every case of the host build's tables
+// (a write refused at each line, with a DOS error or a critical error; room
+// for every byte count; a break at each line; every critical error on both
+// drive queries of each letter) TARNWICK.COM on the emulated processor ends
+// exactly as the host build does: the same output, the same message, the
+// same status.
+//
+// The clean run of each subject is made once, keeping the machine at every
+// write to standard output and every drive query. A case runs from the call
+// where its machine first answers otherwise: the run up to there is the
+// clean one, byte for byte, so only the rest is emulated again. Some cases
+// of each table also run from the start, to show that this changes nothing.
+#include <gtest/gtest.h>
+
+#include <functional>
+#include <memory>
+#include <string>
+#include <vector>
+
+#include "com_support.h"
+#include "fault_support.h"
+
+namespace {
+
+using tarnwick_com::ExpectSameRun;
+using tarnwick_fault::Subject;
+using tarnwick_fault::Subjects;
+
+// A case of every this many also runs from the start.
+constexpr size_t kFromTheStartEvery = 397;
+
+bool IsStdoutWrite(uint8_t vector, const machine::Regs& r) {
+  return vector == 0x21 && (r.ax >> 8) == 0x40 && r.bx == dos::kStdout;
+}
+
+bool IsDriveQuery(uint8_t vector, const machine::Regs& r) {
+  return vector == 0x21 && (r.ax == 0x4408 || r.ax == 0x4409);
+}
+
+// The binary's clean run of one subject, kept at its writes and queries.
+class BinaryRuns {
+ public:
+  explicit BinaryRuns(const Subject& subject) : subject_(subject) {
+    cpu_ = std::make_unique<sim::ComCpu>(tarnwick_com::Program("TARNWICK.COM"), sim::Options{});
+    sim::Session pc(subject.machine);
+    pc.RunCom(*cpu_, [](uint8_t vector, const machine::Regs& r) {
+      return IsStdoutWrite(vector, r) || IsDriveQuery(vector, r);
+    });
+    EXPECT_EQ(pc.out(), subject.report) << subject.name << ": the binary's clean run";
+    EXPECT_EQ(pc.status(), 0) << pc.failure();
+  }
+
+  // The write that hands over byte number byte of the report.
+  const sim::ComCpu::Checkpoint& WriteOfByte(size_t byte) const {
+    size_t offered = 0;
+    for (const auto& at : cpu_->checkpoints()) {
+      if (!IsStdoutWrite(at.vector, at.regs)) continue;
+      offered += at.regs.cx;
+      if (offered > byte) return at;
+    }
+    ADD_FAILURE() << subject_.name << ": no write hands over byte " << byte;
+    return cpu_->checkpoints().back();
+  }
+
+  // The query ax (4408h or 4409h) of letter (1 = A:).
+  const sim::ComCpu::Checkpoint& QueryOf(uint16_t ax, uint8_t letter) const {
+    for (const auto& at : cpu_->checkpoints()) {
+      if (at.vector == 0x21 && at.regs.ax == ax && (at.regs.bx & 0xFF) == letter) return at;
+    }
+    ADD_FAILURE() << subject_.name << ": letter " << int{letter} << " is never asked";
+    return cpu_->checkpoints().back();
+  }
+
+  // Case number n with machine: on the binary from at (and now and then
+  // from the start), and on the host build; the two must end alike.
+  void Expect(size_t n, const sim::ComCpu::Checkpoint& at, const sim::Machine& machine,
+              const std::string& what) {
+    const sim::RunResult host = sim::RunProgram(machine);
+    ExpectSameRun(From(at, machine), host, subject_.name + ", " + what);
+    if (n % kFromTheStartEvery == 0) {
+      ExpectSameRun(tarnwick_com::RunTarnwick(machine), host,
+                    subject_.name + ", " + what + ", from the start");
+    }
+  }
+
+ private:
+  sim::RunResult From(const sim::ComCpu::Checkpoint& at, const sim::Machine& machine) {
+    sim::Session pc(machine);
+    pc.RunCom(*cpu_, at);
+    return pc.Result();
+  }
+
+  const Subject& subject_;
+  std::unique_ptr<sim::ComCpu> cpu_;
+};
+
+class ComFaultTableTest : public ::testing::TestWithParam<int> {
+ protected:
+  const Subject& subject() const { return Subjects()[GetParam()]; }
+};
+
+TEST_P(ComFaultTableTest, AWriteRefusedAtEachLine) {
+  const Subject& s = subject();
+  BinaryRuns runs(s);
+  const uint16_t codes[] = {29, 5, 0, 0xFFFF};
+  for (size_t line = 0; line < s.line_starts.size() && !HasFailure(); ++line) {
+    const size_t at = s.line_starts[line];
+    sim::Machine m = s.machine;
+    m.faults.stdout_error = sim::StdoutError{static_cast<uint32_t>(at), codes[line % 4], {}};
+    runs.Expect(line, runs.WriteOfByte(at), m, "refused from line " + std::to_string(line + 1));
+  }
+}
+
+TEST_P(ComFaultTableTest, AWriteRaisingACriticalErrorAtEachLine) {
+  const Subject& s = subject();
+  BinaryRuns runs(s);
+  for (size_t line = 0; line < s.line_starts.size() && !HasFailure(); ++line) {
+    const size_t at = s.line_starts[line];
+    const uint8_t error = static_cast<uint8_t>(line % 32);
+    sim::Machine m = s.machine;
+    m.faults.stdout_error = sim::StdoutError{static_cast<uint32_t>(at), 0, error};
+    runs.Expect(
+        line, runs.WriteOfByte(at), m,
+        "critical error " + std::to_string(error) + " from line " + std::to_string(line + 1));
+  }
+}
+
+TEST_P(ComFaultTableTest, StandardOutputFullAfterEveryByteCount) {
+  const Subject& s = subject();
+  BinaryRuns runs(s);
+  for (size_t limit = 0; limit <= s.report.size() && !HasFailure(); ++limit) {
+    sim::Machine m = s.machine;
+    m.faults.stdout_limit = static_cast<uint32_t>(limit);
+    // Room for the whole report: no write falls short, the last one decides.
+    const size_t byte = limit < s.report.size() ? limit : limit - 1;
+    runs.Expect(limit, runs.WriteOfByte(byte), m, "room for " + std::to_string(limit) + " bytes");
+  }
+}
+
+TEST_P(ComFaultTableTest, ABreakAtEachLine) {
+  const Subject& s = subject();
+  BinaryRuns runs(s);
+  for (size_t line = 0; line < s.line_ends.size() && !HasFailure(); ++line) {
+    sim::Machine m = s.machine;
+    m.faults.break_at_line = static_cast<uint32_t>(line + 1);
+    // The break arrives with the write that hands over the line's LF.
+    runs.Expect(line, runs.WriteOfByte(s.line_ends[line] - 1), m,
+                "break at line " + std::to_string(line + 1));
+  }
+}
+
+INSTANTIATE_TEST_SUITE_P(Subjects, ComFaultTableTest, ::testing::Range(0, 4), [](const auto& info) {
+  std::string name = Subjects()[info.param].name;
+  for (char& c : name) {
+    if (!isalnum(static_cast<unsigned char>(c))) c = '_';
+  }
+  return name;
+});
+
+// Every device error on either drive query of each letter the report
+// shows, on the machines redirected (where the output goes does not matter
+// here); one shard per machine and query.
+class ComCriticalTableTest : public ::testing::TestWithParam<std::tuple<int, uint16_t>> {};
+
+TEST_P(ComCriticalTableTest, EveryDeviceErrorOnEachLetter) {
+  const auto& [subject, query] = GetParam();
+  const Subject& s = Subjects()[subject];
+  ASSERT_FALSE(s.machine.console.value());
+  BinaryRuns runs(s);
+  size_t n = 0;
+  for (uint8_t letter = 1; letter <= 26 && !::testing::Test::HasFailure(); ++letter) {
+    const std::string shown = std::string("Drive ") + char('A' + letter - 1) + ":\r\n";
+    if (s.report.find(shown) == std::string::npos) continue;  // a diskette letter left out
+    for (int error = 0; error < 32; ++error) {
+      sim::Machine m = s.machine;
+      sim::LetterAnswers& answers = m.letters[letter - 1];
+      (query == 0x4408 ? answers.removable : answers.remote) =
+          sim::DosCritical(static_cast<uint8_t>(error));
+      runs.Expect(
+          n++, runs.QueryOf(query, letter), m,
+          std::string(1, char('A' + letter - 1)) + ": critical error " + std::to_string(error));
+    }
+  }
+}
+
+// Subjects 1 and 3 are the two machines redirected.
+INSTANTIATE_TEST_SUITE_P(Redirected, ComCriticalTableTest,
+                         ::testing::Combine(::testing::Values(1, 3),
+                                            ::testing::Values(uint16_t{0x4408}, uint16_t{0x4409})),
+                         [](const auto& info) {
+                           return std::string(std::get<0>(info.param) == 1 ? "sample" : "many") +
+                                  (std::get<1>(info.param) == 0x4408 ? "_4408h" : "_4409h");
+                         });
+
+}  // namespace

@@ -1,0 +1,100 @@
+// What the tests of DOS programs on the emulated processor share: the
+// programs of the build, one emulated processor per program and options
+// kept for every run of a test, the processors TARNWICK.COM is held to, and
+// the comparison of a run of the binary with the host build's.
+#pragma once
+
+#include <gtest/gtest.h>
+
+#include <fstream>
+#include <iterator>
+#include <map>
+#include <memory>
+#include <sstream>
+#include <string>
+#include <tuple>
+#include <vector>
+
+#include "machine/sim/com_cpu.h"
+#include "machine/sim/session.h"
+
+namespace tarnwick_com {
+
+inline std::string BuildPath(const std::string& name) {
+  return std::string(TARNWICK_PROGRAMS_DIR) + "/" + name;
+}
+
+// The bytes of a program of the build, read once.
+inline const std::vector<uint8_t>& Program(const std::string& name) {
+  static std::map<std::string, std::vector<uint8_t>> programs;
+  auto found = programs.find(name);
+  if (found == programs.end()) {
+    std::ifstream in(BuildPath(name), std::ios::binary);
+    EXPECT_TRUE(in.good()) << BuildPath(name) << " is missing";
+    std::vector<uint8_t> bytes((std::istreambuf_iterator<char>(in)), {});
+    found = programs.emplace(name, std::move(bytes)).first;
+  }
+  return found->second;
+}
+
+// One emulated processor per program and options: what it translated is
+// kept from run to run.
+inline sim::ComCpu& Cpu(const std::string& name, const sim::Options& options) {
+  using Key = std::tuple<std::string, sim::Processor, bool, std::string, uint64_t>;
+  static std::map<Key, std::unique_ptr<sim::ComCpu>> cpus;
+  const Key key{name, options.cpu, options.hostile, options.tail, options.budget};
+  std::unique_ptr<sim::ComCpu>& cpu = cpus[key];
+  if (!cpu) cpu = std::make_unique<sim::ComCpu>(Program(name), options);
+  return *cpu;
+}
+
+// The program run on the emulated processor against machine.
+inline sim::RunResult RunBinary(const std::string& name, const sim::Machine& machine,
+                                const sim::Options& options = {}) {
+  sim::Session pc(machine, options);
+  pc.RunCom(Cpu(name, options));
+  return pc.Result();
+}
+
+inline sim::RunResult RunTarnwick(const sim::Machine& machine, const sim::Options& options = {}) {
+  return RunBinary("TARNWICK.COM", machine, options);
+}
+
+// The processors the fixtures hold TARNWICK.COM to (TARNWICK_COM_CPUS in
+// tests/CMakeLists.txt): 386 needs no instruction check.
+inline std::vector<sim::Processor> CheckedProcessors() {
+  std::vector<sim::Processor> processors;
+  std::stringstream list(TARNWICK_COM_CPUS);
+  std::string name;
+  while (std::getline(list, name, ',')) {
+    if (name == "8086") processors.push_back(sim::Processor::k8086);
+    if (name == "286") processors.push_back(sim::Processor::k286);
+    if (name == "386") processors.push_back(sim::Processor::k386);
+  }
+  return processors;
+}
+
+// Where two outputs part, for a readable failure.
+inline std::string FirstDifference(const std::string& actual, const std::string& expected) {
+  size_t at = 0;
+  while (at < actual.size() && at < expected.size() && actual[at] == expected[at]) ++at;
+  const size_t from = expected.rfind('\n', at == 0 ? 0 : at - 1);
+  const size_t start = from == std::string::npos ? 0 : from + 1;
+  return "byte " + std::to_string(at) + " of " + std::to_string(expected.size()) +
+         "\n  expected: " + expected.substr(start, expected.find('\n', start) - start) +
+         "\n  actual:   " + actual.substr(start, actual.find('\n', start) - start);
+}
+
+// The binary did exactly what the host build did: the same bytes on
+// standard output and standard error, the same status, and the harness had
+// no reason to stop either.
+inline void ExpectSameRun(const sim::RunResult& binary, const sim::RunResult& host,
+                          const std::string& what) {
+  EXPECT_EQ(binary.failure, "") << what;
+  EXPECT_EQ(host.failure, "") << what;
+  EXPECT_EQ(binary.status, host.status) << what;
+  EXPECT_TRUE(binary.out == host.out) << what << ": " << FirstDifference(binary.out, host.out);
+  EXPECT_EQ(binary.err, host.err) << what;
+}
+
+}  // namespace tarnwick_com
