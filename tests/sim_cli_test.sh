@@ -70,6 +70,7 @@ expect_usage "two machine files" "one machine file" "$machines/sample.json" "$ma
 expect_usage "unknown option" "unknown option --verbose" --verbose
 expect_usage "unknown short option" "unknown option -x" -x
 expect_usage "--cpu without --com" "needs --com" --cpu 8086
+expect_usage "--count-instructions without --com" "needs --com" --count-instructions
 expect_usage "unknown processor" "8086, 286 and 386" --com "$work/none.com" --cpu 486
 expect_usage "--com without its file" "needs a value" --com
 
@@ -119,6 +120,14 @@ status=$?
 cmp -s "$work/out" "$machines/write_error.expected" || fail "--com write_error: report differs"
 printf 'Tarnwick: cannot write to standard output\r\n' | cmp -s - "$work/err" ||
   fail "--com write_error: stderr $(cat "$work/err")"
+
+# --count-instructions: the same report, and one line more on stderr.
+"$sim" --count-instructions --cpu 8086 --com "$build/TARNWICK.COM" >"$work/out" 2>"$work/err"
+status=$?
+[ "$status" -eq 0 ] || fail "--count-instructions: status $status"
+cmp -s "$work/out" "$machines/sample.expected" || fail "--count-instructions: report differs"
+grep -Eqx 'tarnwick-sim: [1-9][0-9]* instructions, stack [1-9][0-9]* bytes deep' "$work/err" &&
+  [ "$(wc -l <"$work/err")" -eq 1 ] || fail "--count-instructions: stderr $(cat "$work/err")"
 
 # expect_harness NAME STATUS START [ARGS...]: the harness stops the run with
 # its status and one line on stderr that starts with START.

@@ -17,6 +17,8 @@ constexpr uint32_t kSegmentSize = 0x10000;
 constexpr uint16_t kEntry = 0x0100;
 // A .COM fills its segment from 0x100 up, below the zero word on the stack.
 constexpr size_t kLargestImage = kSegmentSize - kEntry - 2;
+// SP as DOS starts a .COM: below the zero word at the segment's top.
+constexpr uint16_t kEntryStack = 0xFFFE;
 // Never reached: the run ends through the session.
 constexpr uint64_t kNoEnd = 2 * kMegabyte;
 
@@ -109,7 +111,10 @@ std::string ComImageProblem(const std::vector<uint8_t>& image) {
 }
 
 ComCpu::ComCpu(const std::vector<uint8_t>& image, const Options& options)
-    : cpu_(options.cpu), hostile_(options.hostile), budget_(options.budget) {
+    : cpu_(options.cpu),
+      hostile_(options.hostile),
+      budget_(options.budget),
+      counting_(options.count_instructions) {
   if (!ComImageProblem(image).empty()) throw std::invalid_argument(ComImageProblem(image));
   if (options.tail.size() > 126) throw std::invalid_argument("command tail too long");
   Check(uc_open(UC_ARCH_X86, UC_MODE_16, &uc_), "open the emulator");
@@ -175,6 +180,10 @@ void ComCpu::Map() {
     Check(uc_hook_add(uc_, &hook, UC_HOOK_CODE, reinterpret_cast<void*>(OnInstruction), this, 1, 0),
           "hook instructions");
   }
+  if (counting_) {
+    Check(uc_hook_add(uc_, &hook, UC_HOOK_CODE, reinterpret_cast<void*>(OnCount), this, 1, 0),
+          "hook instructions");
+  }
 }
 
 // Puts the program's segment back to bytes, writing only what differs and
@@ -214,12 +223,13 @@ void ComCpu::Run(Session& session, const CallFilter& keep) {
       {UC_X86_REG_EAX, 0},         {UC_X86_REG_EBX, 0},
       {UC_X86_REG_ECX, 0x00FF},    {UC_X86_REG_EDX, kProgramSegment},
       {UC_X86_REG_ESI, kEntry},    {UC_X86_REG_EDI, 0xFFFE},
-      {UC_X86_REG_EBP, 0x091C},    {UC_X86_REG_ESP, 0xFFFE},
+      {UC_X86_REG_EBP, 0x091C},    {UC_X86_REG_ESP, kEntryStack},
       {UC_X86_REG_EFLAGS, 0x0202}, {UC_X86_REG_EIP, kEntry}};
   for (const auto& [reg, value] : registers) SetReg32(reg, value);
   blocks_ = 0;
   fix_pushed_flags_ = false;
   nesting_ = 0;
+  counted_ = Count{};
   Go();
   keep_ = nullptr;
 }
@@ -516,6 +526,18 @@ void ComCpu::OnInstruction(uc_engine* uc, uint64_t address, uint32_t size, void*
       cpu.fix_pushed_flags_ = true;  // the word it pushes gets bits 12-15 next
     }
   }
+}
+
+// Unicorn translates a string instruction with REP as one iteration that
+// jumps back to the instruction, so the hook sees it once for each
+// iteration and once more when CX has run out: the instruction and its
+// iterations, as DOSBox charges them. (One that stops at a difference, REPE
+// or REPNE, leaves without coming back: one fewer.)
+void ComCpu::OnCount(uc_engine*, uint64_t, uint32_t, void* self) {
+  ComCpu& cpu = *static_cast<ComCpu*>(self);
+  ++cpu.counted_.instructions;
+  const uint32_t depth = kEntryStack - cpu.Reg16(UC_X86_REG_SP);
+  if (depth > cpu.counted_.stack_bytes && depth < kSegmentSize) cpu.counted_.stack_bytes = depth;
 }
 
 bool ComCpu::OnBadAccess(uc_engine*, uc_mem_type type, uint64_t address, int size, int64_t,

@@ -64,6 +64,16 @@ class ComCpu : public Cpu {
   void Resume(Session& session, const Checkpoint& at);
   const std::vector<Checkpoint>& checkpoints() const { return checkpoints_; }
 
+  // With Options::count_instructions, what the last run from the start ran:
+  // every instruction once, and a string instruction with REP once more
+  // for each iteration, as DOSBox charges them; and how deep below its
+  // start its stack went, handlers DOS called included.
+  struct Count {
+    uint64_t instructions = 0;
+    uint32_t stack_bytes = 0;
+  };
+  const Count& counted() const { return counted_; }
+
   const char* ProgramBytes(uint16_t segment, uint16_t offset, uint16_t count) override;
   HandlerReturn CallBreakHandler(FarPointer handler, const machine::Regs& regs) override;
   HandlerReturn CallCriticalHandler(FarPointer handler, uint16_t ax, uint16_t di,
@@ -74,6 +84,7 @@ class ComCpu : public Cpu {
   static void OnInterrupt(uc_engine* uc, uint32_t vector, void* self);
   static void OnBlock(uc_engine* uc, uint64_t address, uint32_t size, void* self);
   static void OnInstruction(uc_engine* uc, uint64_t address, uint32_t size, void* self);
+  static void OnCount(uc_engine* uc, uint64_t address, uint32_t size, void* self);
   static bool OnBadAccess(uc_engine* uc, uc_mem_type type, uint64_t address, int size,
                           int64_t value, void* self);
   static uint64_t OnLowRead(uc_engine* uc, uint64_t offset, unsigned size, void* self);
@@ -101,6 +112,8 @@ class ComCpu : public Cpu {
   Processor cpu_;
   bool hostile_;
   uint64_t budget_;
+  bool counting_;
+  Count counted_;
   uc_engine* uc_ = nullptr;
   std::vector<uint8_t> start_;  // the program's segment as DOS loads it
   Session* session_ = nullptr;  // the session of the run in progress

@@ -30,6 +30,10 @@ constexpr char kUsage[] =
     "                     instruction run must be one that processor has\n"
     "  --hostile          every answer also changes the registers and flags its\n"
     "                     interface does not promise to keep\n"
+    "  --count-instructions\n"
+    "                     with --com: at the end, one line on standard error with\n"
+    "                     the instructions run (a REP string instruction once,\n"
+    "                     and once more per iteration) and the stack's depth\n"
     "  --help             show this text\n"
     "\n"
     "Exit status: the program's own (0, 1, 101, 102, 255), or the harness's:\n"
@@ -71,6 +75,8 @@ std::string Parse(int argc, char** argv, CommandLine& line) {
       line.help = true;
     } else if (arg == "--hostile") {
       line.options.hostile = true;
+    } else if (arg == "--count-instructions") {
+      line.options.count_instructions = true;
     } else if (arg == "--com" || arg == "--cpu") {
       if (i + 1 == argc) return arg + " needs a value";
       const std::string value = argv[++i];
@@ -96,6 +102,8 @@ std::string Parse(int argc, char** argv, CommandLine& line) {
   }
   if (cpu_given && !line.com)
     return "--cpu needs --com: the host build runs on the host's processor";
+  if (line.options.count_instructions && !line.com)
+    return "--count-instructions needs --com: it counts the emulated processor's";
   return "";
 }
 
@@ -155,7 +163,13 @@ int main(int argc, char** argv) {
     try {
       sim::Session session(machine, line.options, std::make_unique<sim::ProcessHost>());
       if (image) {
-        session.RunCom(*image);
+        sim::ComCpu cpu(*image, line.options);
+        session.RunCom(cpu);
+        if (line.options.count_instructions) {
+          std::fprintf(stderr, "tarnwick-sim: %llu instructions, stack %u bytes deep\n",
+                       static_cast<unsigned long long>(cpu.counted().instructions),
+                       static_cast<unsigned>(cpu.counted().stack_bytes));
+        }
       } else {
         session.Run();
       }

@@ -56,6 +56,9 @@ struct Options {
   Processor cpu = Processor::k386;
   std::string tail;
   uint64_t budget = 50'000'000;
+  // RunCom only: count the instructions run (ComCpu::Counted) for make
+  // bench; it slows the run down.
+  bool count_instructions = false;
 };
 
 struct RunResult {
