@@ -1,6 +1,5 @@
 #include "drives/drive_services.h"
 
-#include "drives/dos_call.h"
 #include "machine/door.h"
 
 namespace drives {
@@ -29,7 +28,7 @@ bool Ask(uint8_t vector, uint16_t ax, uint16_t bx, uint16_t dx) {
   SetLastError(0);
   Answer = Regs{ax, bx, 0, dx, 0, 0, 0, 0};
   if (vector == 0x21) {
-    DosCall(Answer);
+    machine::DosCall(Answer);
   } else {
     machine::Interrupt(vector, Answer);
   }

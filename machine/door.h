@@ -2,6 +2,13 @@
 // that runs unchanged on real-mode DOS and against the simulated PC; only the
 // two implementations of these calls (machine/dos and machine/sim) touch
 // registers, memory outside the program or the operating system.
+//
+// On the host a call of this door may end the program instead of returning:
+// when the simulated PC has ended it (INT 21h/4Ch, DOS acting on a break or
+// on an INT 24h "abort", the harness stopping the run), the call throws
+// sim::ProgramEnded, which unwinds through the core to Session::Run. The
+// core is built for that: it holds nothing that needs unwinding (no
+// destructors, no resources to give back) and catches nothing.
 #pragma once
 
 #include <cstdint>
@@ -34,20 +41,23 @@ constexpr uint8_t LowByte(uint16_t word) {
   return static_cast<uint8_t>(word & 0xFF);
 }
 
+// --- Each side provides these ---
+
 // Issues INT vector with the registers in regs and stores the registers and
 // the carry flag back into regs. Hardware interrupts are enabled on return.
+// The BIOS and the CD-ROM extensions are asked this way; DOS through DosCall.
 void Interrupt(uint8_t vector, Regs& regs);
+
+// Interrupt with DS:DX pointing at data (DX is set here), for the DOS
+// functions that read a buffer of the program's. DosCall's.
+void InterruptWithData(uint8_t vector, Regs& regs, const char* data);
 
 // Reads one byte of real-mode memory at segment:offset.
 uint8_t PeekByte(uint16_t segment, uint16_t offset);
 
-// INT 21h function 40h (write to handle) with DS:DX pointing at data. The
-// caller sets AX = 4000h, BX = handle, CX = byte count; on return AX holds the
-// bytes accepted, or the DOS error code when the carry flag is set.
-void WriteHandle(Regs& regs, const char* data);
-
 // Takes over the keyboard-break (INT 23h) and critical-error (INT 24h)
 // handling for the run; GiveBackHandlers restores what was there before.
+// Both set the vectors with INT 21h/35h and 25h themselves.
 void TakeOverHandlers();
 void GiveBackHandlers();
 
@@ -56,10 +66,24 @@ bool BreakPending();
 
 // The device error number (0..31) of a critical error raised since the last
 // call of this function, or -1 when there was none. The call that raised it
-// returned failed (carry set); callers turn it into their own error code.
+// returned failed (carry set), or as if it had worked before DOS 3.10;
+// DosCall turns it into the call's error code.
 int16_t TakeCriticalError();
 
-// Ends the program with the exit status; never returns.
+// Ends the program with the exit status (INT 21h/4Ch); never returns.
 [[noreturn]] void Exit(uint8_t status);
+
+// --- The one road to DOS, the same on both sides (machine/dos_call.cpp) ---
+
+// A critical device error n raised during a DOS call makes the call fail
+// with 150 + n, or 65535 for the functions below 39h, which DOS had before
+// it had error codes.
+constexpr uint16_t kCriticalErrorBase = 150;
+constexpr uint16_t kCriticalErrorOldFunction = 0xFFFF;
+
+// INT 21h with regs (and DS:DX pointing at data unless it is nullptr); a
+// critical error raised during the call makes it fail as above, and one
+// raised before it is not this call's.
+void DosCall(Regs& regs, const char* data = nullptr);
 
 }  // namespace machine

@@ -1,10 +1,10 @@
 #include "report/line_output.h"
 
-#include "drives/dos_call.h"
 #include "machine/bytes.h"
 #include "machine/door.h"
 #include "machine/dos_numbers.h"
 #include "machine/exit_hooks.h"
+#include "report/program.h"
 
 namespace report {
 
@@ -21,21 +21,20 @@ uint8_t FailureStatus = kExitDone;
 
 constexpr char kWriteFailedMessage[] = "Tarnwick: cannot write to standard output\r\n";
 
-// INT 21h/40h of count bytes of data to handle, critical errors applied.
-void WriteToHandle(machine::Regs& regs, uint16_t handle, const char* data, uint16_t count) {
-  regs = machine::Regs{0x4000, handle, count, 0, 0, 0, 0, 0};
-  machine::WriteHandle(regs, data);
-  drives::ApplyCriticalError(regs, 0x40);
+// INT 21h/40h of count bytes of data to handle: the registers DOS gave back.
+machine::Regs WriteToHandle(uint16_t handle, const char* data, uint16_t count) {
+  machine::Regs regs = {0x4000, handle, count, 0, 0, 0, 0, 0};
+  machine::DosCall(regs, data);
+  return regs;
 }
 
 // Hands the buffer over; after a failure nothing more is written.
 void Flush() {
   if (FailureStatus == kExitDone && Buffered != 0) {
-    machine::Regs regs;
-    WriteToHandle(regs, kStdout, Buffer, Buffered);
-    if (machine::Carry(regs)) {
+    const machine::Regs written = WriteToHandle(kStdout, Buffer, Buffered);
+    if (machine::Carry(written)) {
       FailureStatus = kExitWriteError;
-    } else if (regs.ax < Buffered) {
+    } else if (written.ax < Buffered) {
       FailureStatus = kExitShortWrite;
     }
   }
@@ -68,8 +67,7 @@ void CheckStatus() {
     machine::Halt(kExitBreak);
   }
   if (FailureStatus != kExitDone) {
-    machine::Regs regs;
-    WriteToHandle(regs, kStderr, kWriteFailedMessage, sizeof(kWriteFailedMessage) - 1);
+    WriteToHandle(kStderr, kWriteFailedMessage, sizeof(kWriteFailedMessage) - 1);
     machine::Halt(FailureStatus);
   }
 }
@@ -80,7 +78,7 @@ void StartOutput() {
   Buffered = 0;
   FailureStatus = kExitDone;
   machine::Regs regs = {0x4400, kStdout, 0, 0, 0, 0, 0, 0};
-  drives::DosCall(regs);
+  machine::DosCall(regs);
   Console = !machine::Carry(regs) && (regs.dx & dos::kDeviceIsCharacter) != 0;
 }
 

@@ -14,12 +14,6 @@ namespace report {
 
 constexpr uint16_t kOutputBufferSize = 512;
 
-// Exit statuses of the program.
-constexpr uint8_t kExitDone = 0;
-constexpr uint8_t kExitShortWrite = 101;  // standard output took fewer bytes than given
-constexpr uint8_t kExitWriteError = 102;  // DOS refused a write with an error code
-constexpr uint8_t kExitBreak = 255;       // keyboard break
-
 // Start-up step: an empty buffer; asks DOS whether standard output is a
 // character device.
 void StartOutput();

@@ -1,7 +1,15 @@
 // The program's entry: start-up in its fixed order, the report, the end.
 #pragma once
 
+#include <cstdint>
+
 namespace report {
+
+// Exit statuses of the program.
+constexpr uint8_t kExitDone = 0;
+constexpr uint8_t kExitShortWrite = 101;  // standard output took fewer bytes than given
+constexpr uint8_t kExitWriteError = 102;  // DOS refused a write with an error code
+constexpr uint8_t kExitBreak = 255;       // keyboard break
 
 // Runs the whole program and ends it through machine::Halt; never returns.
 [[noreturn]] void ProgramMain();

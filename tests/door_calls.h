@@ -15,7 +15,7 @@ inline machine::Regs WriteThroughDoor(uint16_t handle, const std::string& data) 
   regs.ax = 0x4000;
   regs.bx = handle;
   regs.cx = static_cast<uint16_t>(data.size());
-  machine::WriteHandle(regs, data.data());
+  machine::InterruptWithData(0x21, regs, data.data());
   return regs;
 }
 

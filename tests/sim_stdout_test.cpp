@@ -46,7 +46,7 @@ TEST(SimWriteTest, BytesAfterCountAreNotWritten) {
   regs.ax = 0x4000;
   regs.bx = 1;
   regs.cx = 3;
-  machine::WriteHandle(regs, "abcdef");
+  machine::InterruptWithData(0x21, regs, "abcdef");
   EXPECT_EQ(pc.out(), "abc");
 }
 

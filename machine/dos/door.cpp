@@ -1,7 +1,6 @@
 // The DOS side of the machine door, the parts that need no assembly (Exit
-// is in exit.s). The
-// glove box (interrupt.s) does every INT; DS is the program's own segment, so
-// a data pointer's offset is all that DS:DX needs.
+// is in exit.s). The glove box (interrupt.s) does every INT; DS is the
+// program's own segment, so a data pointer's offset is all that DS:DX needs.
 #include "machine/door.h"
 
 #include <cstdint>
@@ -10,9 +9,9 @@
 
 namespace machine {
 
-void WriteHandle(Regs& regs, const char* data) {
+void InterruptWithData(uint8_t vector, Regs& regs, const char* data) {
   regs.dx = static_cast<uint16_t>(reinterpret_cast<uintptr_t>(data));
-  Interrupt(0x21, regs);
+  Interrupt(vector, regs);
 }
 
 bool BreakPending() {

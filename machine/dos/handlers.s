@@ -7,7 +7,7 @@
 # that the DOS call that ran into it returns with carry set. Older DOS knows
 # no "fail": there it answers "ignore" (AL = 0), the call returns as if it
 # had worked, and the door fails it all the same when it finds the error
-# kept (drives/dos_call.cpp). Both run with whatever DS DOS has, so they
+# kept (machine/dos_call.cpp). Both run with whatever DS DOS has, so they
 # reach their data through CS.
 #
 # The vectors are read and set with INT 21h/35h and 25h directly: setting the

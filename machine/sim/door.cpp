@@ -54,15 +54,16 @@ uint8_t PeekByte(uint16_t segment, uint16_t offset) {
   return byte;
 }
 
-void WriteHandle(Regs& regs, const char* data) {
+void InterruptWithData(uint8_t vector, Regs& regs, const char* data) {
   HostCpu& cpu = sim::CurrentSession().host_cpu();
-  struct Forget {
+  // The data is DOS's to read for this call only, however the call ends.
+  struct ForgetData {
     HostCpu& cpu;
-    ~Forget() { cpu.set_write_data(nullptr); }
+    ~ForgetData() { cpu.set_call_data(nullptr); }
   } forget{cpu};
-  cpu.set_write_data(data);
+  cpu.set_call_data(data);
   regs.dx = 0;  // DS:DX stands for data
-  Issue(0x21, regs);
+  Issue(vector, regs);
 }
 
 void TakeOverHandlers() {

@@ -12,9 +12,11 @@ constexpr uint8_t kAnswerFail = 3;  // what the program's INT 24h handler always
 
 const char* HostCpu::ProgramBytes(uint16_t, uint16_t, uint16_t) {
   // The host program hands over host memory; the only bytes DOS reads from
-  // it are those of a write.
-  if (write_data_ == nullptr) throw std::logic_error("DOS read program memory outside a write");
-  return write_data_;
+  // it are those DS:DX points at in the call being made.
+  if (call_data_ == nullptr) {
+    throw std::logic_error("DOS read program memory in a call that handed it none");
+  }
+  return call_data_;
 }
 
 // The handlers note what happened and return with IRET, as handlers.s does:

@@ -20,8 +20,9 @@ class HostCpu : public Cpu {
   static constexpr FarPointer kBreakHandler = {kProgramSegment, 0x0023};
   static constexpr FarPointer kCriticalHandler = {kProgramSegment, 0x0024};
 
-  // The data of the write being made (DS:DX of INT 21h/40h).
-  void set_write_data(const char* data) { write_data_ = data; }
+  // The data DS:DX points at in the call being made (machine::
+  // InterruptWithData), or nullptr.
+  void set_call_data(const char* data) { call_data_ = data; }
 
   const char* ProgramBytes(uint16_t segment, uint16_t offset, uint16_t count) override;
   HandlerReturn CallBreakHandler(FarPointer handler, const machine::Regs& regs) override;
@@ -37,7 +38,7 @@ class HostCpu : public Cpu {
   int16_t critical_error = -1;
 
  private:
-  const char* write_data_ = nullptr;
+  const char* call_data_ = nullptr;
 };
 
 }  // namespace sim

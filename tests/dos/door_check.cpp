@@ -1,7 +1,7 @@
 // DOORCHK.COM: the DOS side of the door checked from inside DOS. Every check
-// prints "ok: ..." or "FAILED: ..." through WriteHandle; the exit status is
-// the number of failures. Linked with the DOS door and start-up alone, no
-// core: its own report::ProgramMain is the entry.
+// prints "ok: ..." or "FAILED: ..." through InterruptWithData; the exit
+// status is the number of failures. Linked with the DOS door and start-up
+// alone, no core: its own report::ProgramMain is the entry.
 #include <cstddef>
 #include <cstdint>
 
@@ -41,7 +41,7 @@ void Print(const char* text) {
   regs.ax = 0x4000;
   regs.bx = 1;
   regs.cx = length;
-  machine::WriteHandle(regs, text);
+  machine::InterruptWithData(0x21, regs, text);
   // A short or failed write is itself a failure; it cannot be printed.
   if (machine::Carry(regs) || regs.ax != length) ++Failures;
 }

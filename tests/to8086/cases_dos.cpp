@@ -8,7 +8,7 @@ namespace {
 
 void Write(const char* text, uint16_t length) {
   machine::Regs regs = {0x4000, 1, length, 0, 0, 0, 0, 0};
-  machine::WriteHandle(regs, text);
+  machine::InterruptWithData(0x21, regs, text);
 }
 
 }  // namespace
