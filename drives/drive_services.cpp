@@ -18,36 +18,30 @@ void StartDrives() {
 
 namespace {
 
-// The registers of the last question asked.
-Regs Answer;
-
-// Asks INT vector (DOS calls through DosCall) with AX, BX and DX loaded and
-// every other register zero; LastError starts at 0. True when the carry
-// flag came back clear.
-bool Ask(uint8_t vector, uint16_t ax, uint16_t bx, uint16_t dx) {
-  SetLastError(0);
-  Answer = Regs{ax, bx, 0, dx, 0, 0, 0, 0};
-  if (vector == 0x21) {
-    machine::DosCall(Answer);
-  } else {
-    machine::Interrupt(vector, Answer);
-  }
-  return !machine::Carry(Answer);
+// A fresh register set for one question: AX, BX and DX as given, every
+// other register 0.
+Regs Question(uint16_t ax, uint16_t bx, uint16_t dx) {
+  return Regs{ax, bx, 0, dx, 0, 0, 0, 0};
 }
 
-// INT 21h/44xx for a block device (BL = DOS drive number); a failure leaves
-// the DOS error code in LastError.
-bool BlockDeviceIoctl(uint16_t function, uint16_t drive) {
-  if (Ask(0x21, function, machine::LowByte(drive), 0)) return true;
-  SetLastError(Answer.ax);
-  return false;
+// INT 21h/44xxh, IOCTL function for the block device of DOS drive number
+// drive (BL): DOS's answer. A failure leaves the DOS error code in
+// LastError.
+Regs BlockDeviceIoctl(uint16_t function, uint16_t drive) {
+  SetLastError(0);
+  Regs regs = Question(function, machine::LowByte(drive), 0);
+  machine::DosCall(regs);
+  if (machine::Carry(regs)) SetLastError(regs.ax);
+  return regs;
 }
 
 }  // namespace
 
 uint16_t BiosEquipment() {
-  Ask(0x11, 0, 0, 0);
-  return Answer.ax;
+  SetLastError(0);
+  Regs regs = Question(0, 0, 0);
+  machine::Interrupt(0x11, regs);
+  return regs.ax;
 }
 
 uint8_t FixedDiskCount() {
@@ -55,35 +49,43 @@ uint8_t FixedDiskCount() {
 }
 
 bool GetDriveParams(uint16_t drive, DriveParams& params) {
+  SetLastError(0);
   // ES:DI = 0000:0000 works around BIOSes that return it unchanged.
-  if (!Ask(0x13, 0x0800, 0, machine::LowByte(drive))) {
-    SetLastError(machine::HighByte(Answer.ax));
+  Regs regs = Question(0x0800, 0, machine::LowByte(drive));
+  machine::Interrupt(0x13, regs);
+  if (machine::Carry(regs)) {
+    SetLastError(machine::HighByte(regs.ax));
     return false;
   }
-  const uint8_t cl = machine::LowByte(Answer.cx);
-  params.Count = machine::LowByte(Answer.dx);
-  params.DriveType = machine::LowByte(Answer.bx);
-  params.MaxHead = machine::HighByte(Answer.dx);
+  const uint8_t cl = machine::LowByte(regs.cx);
+  params.Count = machine::LowByte(regs.dx);
+  params.DriveType = machine::LowByte(regs.bx);
+  params.MaxHead = machine::HighByte(regs.dx);
   params.MaxSector = cl & 0x3F;
-  params.MaxCylinder = static_cast<uint16_t>(((cl & 0xC0) << 2) | machine::HighByte(Answer.cx));
-  params.ParamTable = (static_cast<uint32_t>(Answer.es) << 16) | Answer.di;
+  params.MaxCylinder = static_cast<uint16_t>(((cl & 0xC0) << 2) | machine::HighByte(regs.cx));
+  params.ParamTable = (static_cast<uint32_t>(regs.es) << 16) | regs.di;
   return true;
 }
 
 bool IsRemovable(uint16_t drive) {
-  return BlockDeviceIoctl(0x4408, drive) && Answer.ax == 0;
+  const Regs answer = BlockDeviceIoctl(0x4408, drive);
+  return !machine::Carry(answer) && answer.ax == 0;
 }
 
 uint16_t RemoteAttributes(uint16_t drive) {
-  return BlockDeviceIoctl(0x4409, drive) ? Answer.dx : 0;
+  const Regs answer = BlockDeviceIoctl(0x4409, drive);
+  return machine::Carry(answer) ? 0 : answer.dx;
 }
 
 bool IsCdRomLetter(uint16_t drive) {
-  Ask(0x2F, 0x1500, 0, 0);
-  const uint16_t count = Answer.bx;
+  SetLastError(0);
+  Regs regs = Question(0x1500, 0, 0);
+  machine::Interrupt(0x2F, regs);
+  const uint16_t count = regs.bx;
+  const uint16_t first = regs.cx;
   const uint16_t index = static_cast<uint16_t>(drive - 1);
   // first + count is not cut to 16 bits: the letters run on from first.
-  return count != 0 && index >= Answer.cx && static_cast<uint16_t>(index - Answer.cx) < count;
+  return count != 0 && index >= first && static_cast<uint16_t>(index - first) < count;
 }
 
 }  // namespace drives
