@@ -4,13 +4,13 @@
 
 namespace machine {
 
-ExitHook ExitProc = nullptr;
+ExitHook CurrentExitHook = nullptr;
 
-void Halt(uint8_t status) {
+void EndProgram(uint8_t status) {
   // Each hook reinstates the one it replaced, so this walks the chain.
-  while (ExitProc != nullptr) {
-    ExitHook hook = ExitProc;
-    ExitProc = nullptr;
+  while (CurrentExitHook != nullptr) {
+    ExitHook hook = CurrentExitHook;
+    CurrentExitHook = nullptr;
     hook();
   }
   GiveBackHandlers();

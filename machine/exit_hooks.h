@@ -1,6 +1,7 @@
-// Program end: a chain of exit hooks, newest first. A module that needs to
-// run at the end remembers the current ExitProc, installs its own hook, and
-// its hook puts the remembered one back before returning.
+// The end of the program: exit hooks, run newest first. A module that needs
+// to run at the end remembers the current exit hook, installs its own in
+// its place, and its hook reinstates the remembered one as the current one
+// before it returns.
 #pragma once
 
 #include <cstdint>
@@ -9,10 +10,11 @@ namespace machine {
 
 using ExitHook = void (*)();
 
-extern ExitHook ExitProc;
+// The newest exit hook; nullptr when none is installed.
+extern ExitHook CurrentExitHook;
 
 // Runs the exit hooks newest first, gives the break and critical-error
 // handling back and ends the program with status.
-[[noreturn]] void Halt(uint8_t status);
+[[noreturn]] void EndProgram(uint8_t status);
 
 }  // namespace machine

@@ -60,17 +60,18 @@ const char BuiltinMessages[] =
 static_assert(sizeof(BuiltinMessages) == kBuiltinMessagesSize, "48 entries and the closing NUL");
 
 namespace {
-machine::ExitHook PreviousExitProc = nullptr;
-}
+// The exit hook that was current before ours, to run after it.
+machine::ExitHook RememberedExitHook = nullptr;
+}  // namespace
 
 void RegisterBuiltinMessages() {
   ActiveTable = BuiltinMessages;
-  PreviousExitProc = machine::ExitProc;
-  machine::ExitProc = UnregisterBuiltinMessages;
+  RememberedExitHook = machine::CurrentExitHook;
+  machine::CurrentExitHook = UnregisterBuiltinMessages;
 }
 
 void UnregisterBuiltinMessages() {
-  machine::ExitProc = PreviousExitProc;
+  machine::CurrentExitHook = RememberedExitHook;
   ActiveTable = nullptr;
 }
 

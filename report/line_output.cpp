@@ -64,11 +64,11 @@ void CheckStatus() {
   if (machine::BreakPending()) {
     // The lines finished so far still reach the output; nothing after them.
     Flush();
-    machine::Halt(kExitBreak);
+    machine::EndProgram(kExitBreak);
   }
   if (FailureStatus != kExitDone) {
     WriteToHandle(kStderr, kWriteFailedMessage, sizeof(kWriteFailedMessage) - 1);
-    machine::Halt(FailureStatus);
+    machine::EndProgram(FailureStatus);
   }
 }
 

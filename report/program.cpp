@@ -23,7 +23,7 @@ void ProgramMain() {
   messages::RegisterBuiltinMessages();
   RunReport();
   FinishOutput();
-  machine::Halt(kExitDone);
+  machine::EndProgram(kExitDone);
 }
 
 }  // namespace report

@@ -11,7 +11,7 @@ constexpr uint8_t kExitShortWrite = 101;  // standard output took fewer bytes th
 constexpr uint8_t kExitWriteError = 102;  // DOS refused a write with an error code
 constexpr uint8_t kExitBreak = 255;       // keyboard break
 
-// Runs the whole program and ends it through machine::Halt; never returns.
+// Runs the whole program and ends it through machine::EndProgram; never returns.
 [[noreturn]] void ProgramMain();
 
 }  // namespace report

@@ -27,14 +27,14 @@ inline std::string S(const format::Text& text) {
 class BuiltinTableTest : public ::testing::Test {
  protected:
   void SetUp() override {
-    machine::ExitProc = nullptr;
+    machine::CurrentExitHook = nullptr;
     messages::StartLookup();
     format::StartTemplates();
     messages::RegisterBuiltinMessages();
   }
   void TearDown() override {
     messages::UnregisterBuiltinMessages();
-    machine::ExitProc = nullptr;
+    machine::CurrentExitHook = nullptr;
   }
 };
 

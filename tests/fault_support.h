@@ -130,7 +130,7 @@ inline void ExpectStoppedAtFailedWrite(const sim::RunResult& run, const std::str
 // However the run ended, the exit hooks ran and DOS got its handlers back.
 inline void ExpectEndedThroughTheHooks(const sim::RunResult& run, const std::string& what) {
   EXPECT_EQ(messages::ActiveTable, nullptr) << what << ": the table was not withdrawn";
-  EXPECT_EQ(machine::ExitProc, nullptr) << what;
+  EXPECT_EQ(machine::CurrentExitHook, nullptr) << what;
   EXPECT_TRUE(run.handlers_given_back) << what;
   EXPECT_EQ(run.failure, "") << what;
 }

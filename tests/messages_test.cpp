@@ -108,20 +108,20 @@ TEST_F(BuiltinMessagesTest, TableHas48EntriesEndedByAnEmptyOne) {
 TEST(BuiltinRegistrationTest, RegisterChainsTheExitHookAndTheHookWithdrawsTheTable) {
   static int earlierHookRuns = 0;
   earlierHookRuns = 0;
-  machine::ExitProc = [] { ++earlierHookRuns; };
-  const machine::ExitHook earlier = machine::ExitProc;
+  machine::CurrentExitHook = [] { ++earlierHookRuns; };
+  const machine::ExitHook earlier = machine::CurrentExitHook;
   messages::StartLookup();
   messages::RegisterBuiltinMessages();
   EXPECT_EQ(messages::ActiveTable, messages::BuiltinMessages);
-  EXPECT_EQ(machine::ExitProc, &messages::UnregisterBuiltinMessages);
+  EXPECT_EQ(machine::CurrentExitHook, &messages::UnregisterBuiltinMessages);
 
   // Newest first: the table's hook runs, puts the earlier one back.
-  machine::ExitProc();
+  machine::CurrentExitHook();
   EXPECT_EQ(messages::ActiveTable, nullptr);
-  EXPECT_EQ(machine::ExitProc, earlier);
+  EXPECT_EQ(machine::CurrentExitHook, earlier);
   EXPECT_EQ(S(MessageText("APP.DONE")), "");
   EXPECT_EQ(earlierHookRuns, 0);
-  machine::ExitProc = nullptr;
+  machine::CurrentExitHook = nullptr;
 }
 
 }  // namespace

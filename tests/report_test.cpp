@@ -72,7 +72,7 @@ TEST(ReportFrameTest, BannerFirstClosingLineLastStatusZeroTableWithdrawn) {
   EXPECT_TRUE(run.err.empty());
   EXPECT_TRUE(run.handlers_given_back);
   EXPECT_EQ(messages::ActiveTable, nullptr);  // the exit hook ran
-  EXPECT_EQ(machine::ExitProc, nullptr);
+  EXPECT_EQ(machine::CurrentExitHook, nullptr);
 }
 
 TEST(BiosSectionTest, WhichFailuresAreShown) {

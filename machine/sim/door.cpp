@@ -34,7 +34,8 @@ void Issue(uint8_t vector, Regs& regs, uint16_t ds = sim::kProgramSegment) {
   if (pc.ended()) throw sim::ProgramEnded{};
 }
 
-Regs Function(uint16_t ax, uint16_t dx = 0) {
+// A fresh register set for INT 21h function AX, with DX as given.
+Regs DosFunction(uint16_t ax, uint16_t dx = 0) {
   Regs regs{};
   regs.ax = ax;
   regs.dx = dx;
@@ -69,15 +70,15 @@ void InterruptWithData(uint8_t vector, Regs& regs, const char* data) {
 void TakeOverHandlers() {
   HostCpu& cpu = sim::CurrentSession().host_cpu();
   if (cpu.taken) return;
-  Regs regs = Function(0x3523);
+  Regs regs = DosFunction(0x3523);
   Issue(0x21, regs);
   cpu.old_break = {regs.es, regs.bx};
-  regs = Function(0x2523, HostCpu::kBreakHandler.offset);
+  regs = DosFunction(0x2523, HostCpu::kBreakHandler.offset);
   Issue(0x21, regs, HostCpu::kBreakHandler.segment);
-  regs = Function(0x3524);
+  regs = DosFunction(0x3524);
   Issue(0x21, regs);
   cpu.old_critical = {regs.es, regs.bx};
-  regs = Function(0x2524, HostCpu::kCriticalHandler.offset);
+  regs = DosFunction(0x2524, HostCpu::kCriticalHandler.offset);
   Issue(0x21, regs, HostCpu::kCriticalHandler.segment);
   cpu.taken = true;
 }
@@ -85,9 +86,9 @@ void TakeOverHandlers() {
 void GiveBackHandlers() {
   HostCpu& cpu = sim::CurrentSession().host_cpu();
   if (!cpu.taken) return;
-  Regs regs = Function(0x2523, cpu.old_break.offset);
+  Regs regs = DosFunction(0x2523, cpu.old_break.offset);
   Issue(0x21, regs, cpu.old_break.segment);
-  regs = Function(0x2524, cpu.old_critical.offset);
+  regs = DosFunction(0x2524, cpu.old_critical.offset);
   Issue(0x21, regs, cpu.old_critical.segment);
   cpu.taken = false;
 }
@@ -104,7 +105,7 @@ int16_t TakeCriticalError() {
 }
 
 void Exit(uint8_t status) {
-  Regs regs = Function(static_cast<uint16_t>(0x4C00 | status));
+  Regs regs = DosFunction(static_cast<uint16_t>(0x4C00 | status));
   Issue(0x21, regs);
   throw sim::ProgramEnded{};  // the simulated DOS always ends the program here
 }
