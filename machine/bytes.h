@@ -1,6 +1,6 @@
 // Byte-block primitives: the inner loops of the message scan and of the text
 // operations. On DOS they are single string instructions (machine/dos/
-// bytes.s); on the host they are the C library's memchr, memcmp, memmove,
+// bytes.s); on the host they are the C library's memchr, strncmp, memmove,
 // memset and strlen (machine/sim/bytes.cpp). Blocks are below 64 KB.
 #pragma once
 
@@ -23,9 +23,6 @@ const char* PastNul(const char* block);
 // (count at least 1, none of them NUL), or the empty one. A string is
 // passed over whole when its first byte differs from prefix's.
 const char* NextStringWith(const char* list, const char* prefix, size_t count);
-
-// Whether the count bytes at a equal the count bytes at b.
-bool SameBytes(const char* a, const char* b, size_t count);
 
 // Copies count bytes from from to to; the two blocks may overlap.
 void CopyBytes(char* to, const char* from, size_t count);

@@ -71,13 +71,6 @@ TEST(BytesTest, PastNulAndNextStringWithWalkAList) {
   EXPECT_EQ(machine::NextStringWith(shorter.data(), "A=", 2), shorter.data() + 2);
 }
 
-TEST(BytesTest, SameBytesComparesExactlyCountBytes) {
-  EXPECT_TRUE(machine::SameBytes("abc", "abd", 2));
-  EXPECT_FALSE(machine::SameBytes("abc", "abd", 3));
-  EXPECT_TRUE(machine::SameBytes("x", "y", 0));
-  EXPECT_FALSE(machine::SameBytes("a\0b", "a\0c", 3));  // NUL is a byte like any other
-}
-
 TEST(BytesTest, CopyBytesMayOverlapEitherWay) {
   struct Case {
     size_t to, from, count;

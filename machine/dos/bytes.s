@@ -1,10 +1,12 @@
-# The byte-block primitives of machine/bytes.h: one string instruction each.
+# The byte-block primitives of machine/bytes.h, one string instruction
+# each, and the memory routines clang calls for block copies, fills and
+# compares even in freestanding code: memcpy and memmove are CopyBytes,
+# memset is FillBytes, under a second name.
 #
-# Arguments in BX, CX, DX, the result in BX (a bool as 0 or 1); see
-# tools/to8086/register_map.h. Addresses are offsets in the program's
-# segment with DS = ES, counts below 64K. SI and DI are kept in AX and BP,
-# which a callee may change. The direction flag is clear on entry and on
-# return.
+# Arguments in BX, CX, DX, the result in BX; see tools/to8086/register_map.h.
+# Addresses are offsets in the program's segment with DS = ES, counts below
+# 64K. SI and DI are kept in AX and BP, which a callee may change. The
+# direction flag is clear on entry and on return.
 
         .code16
         .arch   i8086
@@ -114,45 +116,37 @@ _ZN7machine14NextStringWithEPKcS1_j:
         popw    %si
         ret
 
-# bool machine::SameBytes(const char* a, const char* b, size_t count)
-        .section .text.same_bytes, "ax"
-        .globl  _ZN7machine9SameBytesEPKcS1_j
-_ZN7machine9SameBytesEPKcS1_j:
-        movw    %si, %ax
-        movw    %di, %bp
-        movw    %bx, %si
-        movw    %cx, %di
-        movw    %dx, %cx
-        xorw    %bx, %bx                # ZF = 1: no bytes compare equal
-        repe cmpsb
-        jne     1f
-        incw    %bx
-1:      movw    %ax, %si
-        movw    %bp, %di
-        ret
-
 # void machine::CopyBytes(char* to, const char* from, size_t count)
+# void* memmove(void* dst, const void* src, size_t n), memcpy: BX stays dst.
 # Backwards only when to lies inside from's count bytes, where a forward
 # copy would overwrite bytes before it reads them.
         .section .text.copy_bytes, "ax"
-        .globl  _ZN7machine9CopyBytesEPcPKcj
+        .globl  _ZN7machine9CopyBytesEPcPKcj, memmove, memcpy
 _ZN7machine9CopyBytesEPcPKcj:
+memmove:
+        movw    %bx, %ax
+        subw    %cx, %ax                # to - from, as unsigned
+        cmpw    %dx, %ax
+        jb      1f
+memcpy:
         movw    %si, %ax
         movw    %di, %bp
         movw    %bx, %di
         movw    %cx, %si
         movw    %dx, %cx
-        subw    %si, %bx                # to - from, as unsigned
-        cmpw    %cx, %bx
-        jb      1f
         rep movsb
         movw    %ax, %si
         movw    %bp, %di
         ret
-1:      addw    %cx, %si
+1:      movw    %si, %ax
+        movw    %di, %bp
+        movw    %bx, %di
+        movw    %cx, %si
+        movw    %dx, %cx
         addw    %cx, %di
-        decw    %si
+        addw    %cx, %si
         decw    %di
+        decw    %si
         std
         rep movsb
         cld
@@ -161,13 +155,38 @@ _ZN7machine9CopyBytesEPcPKcj:
         ret
 
 # void machine::FillBytes(char* to, char c, size_t count)
+# void* memset(void* dst, int c, size_t n): BX stays dst.
+# Words, then the odd byte.
         .section .text.fill_bytes, "ax"
-        .globl  _ZN7machine9FillBytesEPccj
+        .globl  _ZN7machine9FillBytesEPccj, memset
 _ZN7machine9FillBytesEPccj:
+memset:
         movw    %di, %bp
         movw    %bx, %di
         movb    %cl, %al
+        movb    %cl, %ah
         movw    %dx, %cx
+        shrw    $1, %cx
+        rep stosw
+        adcw    %cx, %cx
         rep stosb
+        movw    %bp, %di
+        ret
+
+# int memcmp(const void* a, const void* b, size_t n)
+        .section .text.memcmp, "ax"
+        .globl  memcmp
+memcmp:
+        movw    %si, %ax
+        movw    %di, %bp
+        movw    %bx, %si
+        movw    %cx, %di
+        movw    %dx, %cx
+        xorw    %bx, %bx                # also ZF = 1: n = 0 compares equal
+        repe cmpsb
+        je      1f
+        sbbw    %bx, %bx                # -1 when a's byte is below b's, else 0
+        orw     $1, %bx
+1:      movw    %ax, %si
         movw    %bp, %di
         ret

@@ -27,10 +27,6 @@ const char* NextStringWith(const char* list, const char* prefix, size_t count) {
   return list;
 }
 
-bool SameBytes(const char* a, const char* b, size_t count) {
-  return std::memcmp(a, b, count) == 0;
-}
-
 void CopyBytes(char* to, const char* from, size_t count) {
   std::memmove(to, from, count);
 }

@@ -163,6 +163,12 @@ void CheckHandlers() {
         "the old INT 23h and 24h are back after the give-back");
 }
 
+// 0, but not a constant to the compiler, which would drop the call.
+size_t Zero() {
+  static volatile size_t zero = 0;
+  return zero;
+}
+
 void CheckMemory() {
   char a[8];
   for (int i = 0; i < 8; ++i) a[i] = static_cast<char>('0' + i);
@@ -172,18 +178,20 @@ void CheckMemory() {
   Check(memmove(a, a + 2, 5) == a && memcmp(a, "2345656", 7) == 0,
         "memmove copies an overlap downwards");
   Check(memcpy(a, "abcdefg", 8) == a && memcmp(a, "abcdefg", 8) == 0, "memcpy copies");
-  Check(memset(a + 1, 'z', 3) == a + 1 && memcmp(a, "azzzefg", 8) == 0, "memset fills");
+  // Words, then the odd byte: odd and even counts, and none.
+  Check(memset(a + 1, 'z', 3) == a + 1 && memset(a + 4, 'y', 2) == a + 4 &&
+            memset(a, 'q', Zero()) == a && memcmp(a, "azzzyyg", 8) == 0,
+        "memset fills");
   struct Case {
     const char* left;
     const char* right;
     size_t count;
     int sign;
   };
-  const Case cases[] = {{"abc", "abd", 3, -1},
-                        {"abd", "abc", 3, 1},
-                        {"abc", "abd", 2, 0},
-                        {"\x80", "\x7F", 1, 1},
-                        {"x", "y", 0, 0}};
+  const Case cases[] = {
+      {"abc", "abd", 3, -1},  {"abd", "abc", 3, 1},    {"abc", "abd", 2, 0},
+      {"\x80", "\x7F", 1, 1}, {"a\0b", "a\0c", 3, -1},  // NUL is a byte like any other
+      {"x", "y", 0, 0}};
   bool good = true;
   for (const Case& c : cases) {
     const int r = memcmp(c.left, c.right, c.count);
@@ -228,9 +236,6 @@ void CheckBytes() {
             machine::FindBytes(block, 9, "%1x", 3) == block + 6 &&
             machine::FindBytes(block, 9, "%2", 2) == nullptr,
         "FindBytes finds whole patterns inside its count bytes");
-  Check(machine::SameBytes("abc", "abd", 2) && !machine::SameBytes("abc", "abd", 3) &&
-            machine::SameBytes("x", "y", 0),
-        "SameBytes compares exactly its count bytes");
   char a[8] = {'0', '1', '2', '3', '4', '5', '6', '7'};
   machine::CopyBytes(a + 2, a, 5);
   bool copied = memcmp(a, "0101234", 7) == 0;
