@@ -111,15 +111,13 @@ Text PadRight(const Text& text, char c, uint8_t width) {
   return padded;
 }
 
-int FindChars(const char* pattern, uint8_t length, const Text& text, int from) {
-  if (from + length > text.length) return -1;
-  const char* hit = machine::FindBytes(text.chars + from, text.length - from, pattern, length);
-  return hit == nullptr ? -1 : static_cast<int>(hit - text.chars);
-}
-
 int FindFrom(const Text& pattern, const Text& text, int start) {
   if (start < 1 || start > text.length || pattern.length == 0) return 0;
-  return FindChars(pattern.chars, pattern.length, text, start - 1) + 1;
+  // A pattern longer than what is left is found nowhere (FindBytes).
+  const int from = start - 1;
+  const char* hit =
+      machine::FindBytes(text.chars + from, text.length - from, pattern.chars, pattern.length);
+  return hit == nullptr ? 0 : static_cast<int>(hit - text.chars) + 1;
 }
 
 int Find(const Text& pattern, const Text& text) {

@@ -32,14 +32,12 @@ Text PadRight(const Text& text, char c, uint8_t width);
 void PadTo(Text& text, char c, uint8_t width);
 
 // 1-based position of the first occurrence of pattern in text; 0 when the
-// pattern is empty, longer than text, or absent.
+// pattern is empty, longer than text, or absent. The search is
+// machine::FindBytes, as ReplaceAllIn's.
 int Find(const Text& pattern, const Text& text);
 // The same, for occurrences that begin at or after position start (1-based);
 // 0 when start is 0 or past the end of text.
 int FindFrom(const Text& pattern, const Text& text, int start);
-// The 0-based index of the first occurrence of the length bytes at pattern
-// (length at least 1) that begins at or after index from; -1 when none does.
-int FindChars(const char* pattern, uint8_t length, const Text& text, int from);
 
 // text with every occurrence of pattern replaced, left to right; text just
 // inserted is not searched again, so a replacement holding the pattern ends.

@@ -49,10 +49,6 @@ Text FormatTemplate(const Text& templateText, const Text& arguments) {
 
 namespace {
 
-size_t KeyLength(const char* key) {
-  return static_cast<size_t>(machine::PastNul(key) - key - 1);
-}
-
 // LabelText of the length bytes at key; matchable is false for a key that
 // holds a NUL, for which no lookup finds anything.
 Text Label(const char* key, size_t length, bool matchable) {
@@ -92,7 +88,7 @@ Text FormatMessage(const Text& key, const Text& arguments, bool withColumn) {
 }
 
 Text FormatMessage(const char* key, const Text& arguments, bool withColumn) {
-  return Format(key, KeyLength(key), true, arguments, withColumn);
+  return Format(key, machine::StringLength(key), true, arguments, withColumn);
 }
 
 Text FormatMessage(const char* key, size_t keyLength, const Text& arguments, bool withColumn) {
@@ -121,7 +117,7 @@ Text LabelText(const Text& key) {
 }
 
 Text LabelText(const char* key) {
-  return Label(key, KeyLength(key), true);
+  return Label(key, machine::StringLength(key), true);
 }
 
 }  // namespace format

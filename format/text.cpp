@@ -12,7 +12,7 @@ void AppendChars(Text& text, const char* source, size_t count) {
 }
 
 void AppendString(Text& text, const char* source) {
-  AppendChars(text, source, static_cast<size_t>(machine::PastNul(source) - source - 1));
+  AppendChars(text, source, machine::StringLength(source));
 }
 
 void Assign(Text& to, const Text& from) {
@@ -23,20 +23,6 @@ void Assign(Text& to, const Text& from) {
 Text MakeText(const char* source) {
   Text text = EmptyText();
   AppendString(text, source);
-  return text;
-}
-
-Text Joined(const Text& head, const char* tail) {
-  Text text;
-  Assign(text, head);
-  AppendString(text, tail);
-  return text;
-}
-
-Text Joined(const Text& head, const Text& tail) {
-  Text text;
-  Assign(text, head);
-  Append(text, tail);
   return text;
 }
 

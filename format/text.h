@@ -38,8 +38,4 @@ inline Text EmptyText() {
   return text;
 }
 
-// head followed by tail, cut at 255 characters.
-Text Joined(const Text& head, const char* tail);
-Text Joined(const Text& head, const Text& tail);
-
 }  // namespace format

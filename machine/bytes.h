@@ -18,6 +18,11 @@ const char* FindBytes(const char* block, size_t count, const char* pattern, size
 // The byte after the first NUL at or after block.
 const char* PastNul(const char* block);
 
+// The length of the NUL-terminated string at text.
+inline size_t StringLength(const char* text) {
+  return static_cast<size_t>(PastNul(text) - text - 1);
+}
+
 // In a list of NUL-terminated strings closed by an empty one: the first
 // string at or after list that begins with the count bytes at prefix
 // (count at least 1, none of them NUL), or the empty one. A string is

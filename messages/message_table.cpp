@@ -14,8 +14,10 @@ void StartLookup() {
 
 namespace {
 
-// FindMessage for a key known to hold no NUL (one cut from a NUL-terminated
-// string): the walk itself.
+// Where the VALUE of key lies in the active table, with its length in
+// length; nullptr and 0 where MessageText gives the empty Text. For a key
+// known to hold no NUL (one cut from a NUL-terminated string, or checked):
+// the walk itself.
 const char* FindValue(const char* key, size_t keyLength, size_t& length) {
   length = 0;
   if (keyLength == 0 || ActiveTable == nullptr) return nullptr;
@@ -29,31 +31,17 @@ const char* FindValue(const char* key, size_t keyLength, size_t& length) {
     if (entry[keyLength] == '=') {
       if (machine::FindByte(key, '=', keyLength) != nullptr) return nullptr;
       const char* value = entry + keyLength + 1;
-      length = static_cast<size_t>(machine::PastNul(value) - value - 1);
+      length = machine::StringLength(value);
       return value;
     }
   }
   return nullptr;
 }
 
-size_t KeyLength(const char* key) {
-  return static_cast<size_t>(machine::PastNul(key) - key - 1);
-}
-
 }  // namespace
 
 bool HoldsNul(const char* key, size_t length) {
   return machine::FindByte(key, '\0', length) != nullptr;
-}
-
-const char* FindMessage(const char* key, size_t keyLength, size_t& length) {
-  // A NAME never holds a NUL, which ends its entry: a key with one never
-  // matches (and is kept out of the walk).
-  if (HoldsNul(key, keyLength)) {
-    length = 0;
-    return nullptr;
-  }
-  return FindValue(key, keyLength, length);
 }
 
 void AppendMessage(Text& text, const char* key, size_t keyLength) {
@@ -63,11 +51,13 @@ void AppendMessage(Text& text, const char* key, size_t keyLength) {
 }
 
 void AppendMessage(Text& text, const Text& key) {
+  // A NAME never holds a NUL, which ends its entry: a key with one never
+  // matches (and is kept out of the walk).
   if (!HoldsNul(key.chars, key.length)) AppendMessage(text, key.chars, key.length);
 }
 
 void AppendMessage(Text& text, const char* key) {
-  AppendMessage(text, key, KeyLength(key));
+  AppendMessage(text, key, machine::StringLength(key));
 }
 
 void AppendMessage(Text& text, const char* base, size_t baseLength, const char* suffix,

@@ -20,11 +20,6 @@ void StartLookup();
 format::Text MessageText(const format::Text& key);
 format::Text MessageText(const char* key);
 
-// For callers that only read the VALUE: where it lies in the active table,
-// with its length in length; nullptr and 0 where MessageText
-// gives the empty Text.
-const char* FindMessage(const char* key, size_t keyLength, size_t& length);
-
 // Appends MessageText(key) to text, straight from the table.
 void AppendMessage(format::Text& text, const format::Text& key);
 void AppendMessage(format::Text& text, const char* key);  // NUL-terminated

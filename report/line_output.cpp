@@ -82,16 +82,12 @@ void StartOutput() {
   Console = !machine::Carry(regs) && (regs.dx & dos::kDeviceIsCharacter) != 0;
 }
 
-bool OutputIsConsole() {
-  return Console;
-}
-
 void WriteText(const format::Text& text) {
   AddChars(text.chars, text.length);
 }
 
 void WriteString(const char* text) {
-  AddChars(text, static_cast<size_t>(machine::PastNul(text) - text - 1));
+  AddChars(text, machine::StringLength(text));
 }
 
 void EndLine() {

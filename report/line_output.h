@@ -28,7 +28,4 @@ void WriteLine(const format::Text& text);
 // Hands over what is still buffered and tests the output status.
 void FinishOutput();
 
-// Whether standard output was found to be a character device.
-bool OutputIsConsole();
-
 }  // namespace report

@@ -123,7 +123,9 @@ TEST(TextTest, AppendingStopsAt255) {
   EXPECT_EQ(S(text), std::string(250, 'x') + "01234");
   AppendChar(text, '!');
   EXPECT_EQ(text.length, 255);
-  EXPECT_EQ(S(Joined(T(std::string(255, 'y')), T("z"))), std::string(255, 'y'));
+  Text full = T(std::string(255, 'y'));
+  Append(full, T("z"));
+  EXPECT_EQ(S(full), std::string(255, 'y'));
   EXPECT_EQ(S(MakeText(std::string(300, 'm').c_str())), std::string(255, 'm'));
 }
 

@@ -22,7 +22,6 @@
 // program's run or the check fails. Keys that no walk could match (empty,
 // holding "=" or a NUL) are left out: the lookup gives the empty Text for
 // them without searching.
-#include <algorithm>
 #include <cstdio>
 #include <fstream>
 #include <string>
@@ -55,8 +54,6 @@ format::Text RealMessageTextOfText(const format::Text&)
     TARNWICK_NAME(__real__ZN8messages11MessageTextERKN6format4TextE);
 format::Text RealMessageTextOfChars(const char*)
     TARNWICK_NAME(__real__ZN8messages11MessageTextEPKc);
-const char* RealFindMessage(const char*, size_t, size_t&)
-    TARNWICK_NAME(__real__ZN8messages11FindMessageEPKcmRm);
 void RealAppendCount(format::Text&, const char*, size_t)
     TARNWICK_NAME(__real__ZN8messages13AppendMessageERN6format4TextEPKcm);
 void RealAppendText(format::Text&, const format::Text&)
@@ -74,8 +71,6 @@ format::Text WrapMessageTextOfText(const format::Text& key)
     TARNWICK_NAME(__wrap__ZN8messages11MessageTextERKN6format4TextE);
 format::Text WrapMessageTextOfChars(const char* key)
     TARNWICK_NAME(__wrap__ZN8messages11MessageTextEPKc);
-const char* WrapFindMessage(const char* key, size_t keyLength, size_t& length)
-    TARNWICK_NAME(__wrap__ZN8messages11FindMessageEPKcmRm);
 void WrapAppendCount(format::Text& text, const char* key, size_t keyLength)
     TARNWICK_NAME(__wrap__ZN8messages13AppendMessageERN6format4TextEPKcm);
 void WrapAppendText(format::Text& text, const format::Text& key)
@@ -97,10 +92,6 @@ format::Text WrapMessageTextOfText(const format::Text& key) {
 format::Text WrapMessageTextOfChars(const char* key) {
   Note(key, std::char_traits<char>::length(key));
   return RealMessageTextOfChars(key);
-}
-const char* WrapFindMessage(const char* key, size_t keyLength, size_t& length) {
-  Note(key, keyLength);
-  return RealFindMessage(key, keyLength, length);
 }
 void WrapAppendCount(format::Text& text, const char* key, size_t keyLength) {
   Note(key, keyLength);
@@ -213,9 +204,9 @@ int main(int argc, char** argv) {
   messages::ActiveTable = messages::BuiltinMessages;
   std::string values;
   for (const std::string& key : searched_keys) {
-    size_t length = 0;
-    const char* value = RealFindMessage(key.data(), key.size(), length);
-    if (value != nullptr) values.append(value, std::min<size_t>(length, format::kTextCapacity));
+    format::Text value = format::EmptyText();
+    RealAppendCount(value, key.data(), key.size());
+    values.append(value.chars, value.length);
     values += "\r\n";
   }
   messages::ActiveTable = nullptr;
