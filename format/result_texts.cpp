@@ -11,32 +11,32 @@ using messages::MessageText;
 
 namespace {
 
-constexpr char kBiosErrors[] = "BIOS.ERROR.";
-constexpr char kDosErrors[] = "DOS.ERROR.";
+// The templates of the error texts; their families are the keys without
+// "MSG" ("BIOS.ERROR.").
+constexpr char kBiosErrorMessage[] = "BIOS.ERROR.MSG";
+constexpr char kDosErrorMessage[] = "DOS.ERROR.MSG";
+constexpr uint8_t kMsgLength = 3;
 
 // The shared shape of the BIOS and DOS error texts: "family.MSG" filled with
 // the number and the explanation of "family.number", or of "family.?".
-// family (stem bytes) comes with its final "."; its keys hold no NUL.
-Text ErrorText(const char* family, uint8_t stem, uint16_t code) {
-  static Text key;
-  static Text arguments;
-  key.length = 0;
-  AppendChars(key, family, stem);
-  arguments.length = 0;
+// templateKey is "family.MSG" (length bytes); the family's keys hold no NUL.
+Text ErrorText(const char* templateKey, uint8_t length, uint16_t code) {
+  const uint8_t family = static_cast<uint8_t>(length - kMsgLength);  // with its final "."
+  Text arguments = EmptyText();
   AppendDecimal(arguments, code);
-  Append(key, arguments);
+  const uint8_t digits = arguments.length;
   AppendChar(arguments, ListSeparator);
   const uint8_t before = arguments.length;
-  AppendMessage(arguments, key.chars, key.length);
-  if (arguments.length == before) AppendMessage(arguments, family, stem, "?", 1);
-  key.length = stem;
-  AppendChars(key, "MSG", 3);
-  return FormatMessage(key.chars, key.length, arguments, false);
+  // The key is put together before anything is appended to arguments.
+  AppendMessage(arguments, templateKey, family, arguments.chars, digits);
+  if (arguments.length == before) AppendMessage(arguments, templateKey, family, "?", 1);
+  return FormatMessage(templateKey, length, arguments, false);
 }
 
 // The names of the bits set in value, joined; the ".FLAG.NONE" text when
 // there are none.
 Text FlagNames(const Text& prefix, uint16_t value) {
+  // Scratch Texts (format/text.h): on the stack, 178 bytes more.
   static Text key;
   static Text joiner;
   static Text fallbackName;
@@ -87,11 +87,11 @@ Text BoolOrDosError(bool value, uint16_t error) {
 }
 
 Text BiosErrorText(uint16_t code) {
-  return ErrorText(kBiosErrors, sizeof kBiosErrors - 1, code);
+  return ErrorText(kBiosErrorMessage, sizeof kBiosErrorMessage - 1, code);
 }
 
 Text DosErrorText(uint16_t code) {
-  return ErrorText(kDosErrors, sizeof kDosErrors - 1, code);
+  return ErrorText(kDosErrorMessage, sizeof kDosErrorMessage - 1, code);
 }
 
 Text FlagsText(const Text& prefix, uint16_t value, uint16_t error) {

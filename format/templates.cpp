@@ -18,6 +18,8 @@ void StartTemplates() {
 
 void Substitute(Text& text, const Text& arguments) {
   // Items are read where they lie in the list, one "%i" pass per item.
+  // A scratch Text (format/text.h): on the stack, 22 bytes and some 550
+  // instructions a report more.
   static Text placeholder;
   const char* item = arguments.chars;
   const char* const end = item + arguments.length;

@@ -62,6 +62,8 @@ void AppendMessage(Text& text, const char* key) {
 
 void AppendMessage(Text& text, const char* base, size_t baseLength, const char* suffix,
                    size_t suffixLength) {
+  // A scratch Text (format/text.h), as the next function's: on the stack,
+  // the two cost 52 bytes and some 270 instructions a report more.
   static Text key;
   key.length = 0;
   format::AppendChars(key, base, baseLength);
@@ -70,7 +72,7 @@ void AppendMessage(Text& text, const char* base, size_t baseLength, const char* 
 }
 
 void AppendMessage(Text& text, const Text& base, const char* suffix) {
-  static Text key;
+  static Text key;  // a scratch Text, as the previous function's
   format::Assign(key, base);
   format::AppendString(key, suffix);
   AppendMessage(text, key);

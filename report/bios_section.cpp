@@ -16,23 +16,15 @@ namespace {
 
 constexpr uint16_t kFirstFixedDisk = 0x80;
 
-// The argument list of the line being built. Each item is followed by the
-// separator; a trailing separator adds no item, so "a|b|" is the list "a|b".
-Text List;
-
-void EndItem() {
-  format::AppendChar(List, format::ListSeparator);
+// An argument list is built item by item, each followed by the separator; a
+// trailing separator adds no item, so "a|b|" is the list "a|b".
+void EndItem(Text& arguments) {
+  format::AppendChar(arguments, format::ListSeparator);
 }
 
-void AddHex(uint32_t value, uint8_t digits) {
-  format::AppendHexValue(List, value, digits);
-  EndItem();
-}
-
-// The labelled line of key filled from List; List starts afresh.
-void WriteListLine(const char* key) {
-  WriteMessage(key, List, true);
-  List.length = 0;
+void AddHex(Text& arguments, uint32_t value, uint8_t digits) {
+  format::AppendHexValue(arguments, value, digits);
+  EndItem(arguments);
 }
 
 // A labelled line of key followed by value.
@@ -50,29 +42,32 @@ bool FailureShown(uint16_t drive) {
   return drive <= kFirstFixedDisk + drives::FixedDiskCount();
 }
 
-void ReportDriveAnswer(uint16_t drive, const drives::DriveParams& params) {
-  messages::AppendMessage(List, "TRUE");
-  WriteListLine("BIOS.DRIVE.CHECK");
+// The lines of a drive that answered; arguments holds the drive number.
+void ReportDriveAnswer(uint16_t drive, const drives::DriveParams& params, Text& arguments) {
+  messages::AppendMessage(arguments, "TRUE");
+  WriteMessage("BIOS.DRIVE.CHECK", arguments, true);
   const uint8_t type = static_cast<uint8_t>(params.DriveType);
   if (drive < 2 && type != 0) FloppyLimit = static_cast<uint16_t>(drive + 1);
   if (drive < kFirstFixedDisk) {
-    static Text kindKey;
-    kindKey.length = 0;
+    Text kindKey = format::EmptyText();
     format::AppendString(kindKey, "BIOS.DRIVE.KIND.");
     format::AppendHexDigits(kindKey, type, 2);
-    messages::AppendMessage(List, kindKey);
-    if (List.length == 0) messages::AppendMessage(List, "BIOS.DRIVE.KIND.?");
-    EndItem();
-    AddHex(type, 2);
-    AddHex(params.ParamTable, 8);
-    WriteListLine("BIOS.DRIVE.KIND");
+    arguments.length = 0;
+    messages::AppendMessage(arguments, kindKey);
+    if (arguments.length == 0) messages::AppendMessage(arguments, "BIOS.DRIVE.KIND.?");
+    EndItem(arguments);
+    AddHex(arguments, type, 2);
+    AddHex(arguments, params.ParamTable, 8);
+    WriteMessage("BIOS.DRIVE.KIND", arguments, true);
   }
-  AddHex(params.Count & 0xFF, 2);
-  WriteListLine("BIOS.DRIVE.COUNT");
-  AddHex(params.MaxHead & 0xFF, 2);
-  AddHex(params.MaxSector & 0xFF, 2);
-  AddHex(params.MaxCylinder, 4);
-  WriteListLine("BIOS.DRIVE.CHS");
+  arguments.length = 0;
+  AddHex(arguments, params.Count & 0xFF, 2);
+  WriteMessage("BIOS.DRIVE.COUNT", arguments, true);
+  arguments.length = 0;
+  AddHex(arguments, params.MaxHead & 0xFF, 2);
+  AddHex(arguments, params.MaxSector & 0xFF, 2);
+  AddHex(arguments, params.MaxCylinder, 4);
+  WriteMessage("BIOS.DRIVE.CHS", arguments, true);
 }
 
 }  // namespace
@@ -88,14 +83,14 @@ void ReportBiosDrive(uint16_t drive) {
   drives::DriveParams params = {};
   const bool ok = drives::GetDriveParams(drive, params);
   const uint16_t error = drives::LastError;
-  List.length = 0;
+  if (!ok && !FailureShown(drive)) return;
+  Text arguments = format::EmptyText();
+  AddHex(arguments, drive, 2);
   if (ok) {
-    AddHex(drive, 2);
-    ReportDriveAnswer(drive, params);
-  } else if (FailureShown(drive)) {
-    AddHex(drive, 2);
-    format::Append(List, format::BiosErrorText(error));
-    WriteListLine("BIOS.DRIVE.CHECK");
+    ReportDriveAnswer(drive, params, arguments);
+  } else {
+    format::Append(arguments, format::BiosErrorText(error));
+    WriteMessage("BIOS.DRIVE.CHECK", arguments, true);
   }
 }
 

@@ -8,11 +8,9 @@ namespace report {
 
 void ReportCdRomSection() {
   EndLine();
-  static format::Text joiner;
-  static format::Text list;
-  joiner.length = 0;
+  format::Text joiner = format::EmptyText();
   messages::AppendMessage(joiner, "SEPARATOR.RESULTS");
-  list.length = 0;
+  format::Text list = format::EmptyText();
   for (uint16_t number = 1; number <= 26; ++number) {
     if (!drives::IsCdRomLetter(number)) continue;
     if (list.length != 0) format::Append(list, joiner);
