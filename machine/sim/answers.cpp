@@ -202,22 +202,12 @@ void Session::Int21_4400(Regs& r) {
 
 // INT 21h/4408h: is drive BL (1 = A:) removable.
 void Session::Int21_4408(Regs& r) {
-  const uint8_t drive = LowByte(r.bx);
-  if (drive < 1 || drive > 26) {
-    Unexpected("drive number outside 1..26");
-    return;
-  }
-  AnswerQuery(machine_.letters[drive - 1].removable, r);
+  AnswerLetterQuery(&LetterAnswers::removable, r);
 }
 
 // INT 21h/4409h: is drive BL (1 = A:) remote.
 void Session::Int21_4409(Regs& r) {
-  const uint8_t drive = LowByte(r.bx);
-  if (drive < 1 || drive > 26) {
-    Unexpected("drive number outside 1..26");
-    return;
-  }
-  AnswerQuery(machine_.letters[drive - 1].remote, r);
+  AnswerLetterQuery(&LetterAnswers::remote, r);
 }
 
 // INT 21h/4Ch: the end of the program with status AL.
@@ -336,8 +326,15 @@ std::optional<uint8_t> Session::RaiseCriticalError(uint8_t device_error, uint8_t
   }
 }
 
-// A drive query: DOS's answer, or the critical error raised instead.
-void Session::AnswerQuery(const DosAnswer& answer, Regs& r) {
+// A query about drive BL (1 = A:): the machine's answer for that letter,
+// or the critical error raised instead.
+void Session::AnswerLetterQuery(DosAnswer LetterAnswers::*query, Regs& r) {
+  const uint8_t drive = LowByte(r.bx);
+  if (drive < 1 || drive > 26) {
+    Unexpected("drive number outside 1..26");
+    return;
+  }
+  const DosAnswer& answer = machine_.letters[drive - 1].*query;
   if (!answer.critical) {
     r.ax = answer.ax;
     r.dx = answer.dx;
@@ -345,7 +342,7 @@ void Session::AnswerQuery(const DosAnswer& answer, Regs& r) {
     return;
   }
   const auto action =
-      RaiseCriticalError(*answer.critical, kQueryError, static_cast<uint8_t>(LowByte(r.bx) - 1));
+      RaiseCriticalError(*answer.critical, kQueryError, static_cast<uint8_t>(drive - 1));
   if (!action) return;
   if (*action == kIgnore) {
     // The call goes on as if the device had answered, with nothing to say.

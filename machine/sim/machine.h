@@ -1,11 +1,16 @@
 // A simulated PC as plain data: what its BIOS, DOS and CD-ROM extensions
 // answer to each question the program may ask, and the faults its DOS
 // injects into standard output.
+//
+// Each struct compares through Fields(), which lists its members beside
+// them: a new member goes into the list in the same place.
 #pragma once
 
 #include <array>
+#include <cstddef>
 #include <cstdint>
 #include <optional>
+#include <tuple>
 
 #include "machine/dos_numbers.h"
 
@@ -21,10 +26,11 @@ struct BiosAnswer {
   uint16_t es = 0;
   uint16_t di = 0;
 
-  bool operator==(const BiosAnswer& other) const;
+  auto Fields() const { return std::tie(carry, ax, bx, cx, dx, es, di); }
+  bool operator==(const BiosAnswer& other) const { return Fields() == other.Fields(); }
 };
 
-// What DOS answers to one IOCTL query (INT 21h AX=4408h or 4409h).
+// What DOS answers to one query about a drive letter (INT 21h AX=44xxh).
 struct DosAnswer {
   bool carry = false;
   uint16_t ax = 0;
@@ -33,7 +39,8 @@ struct DosAnswer {
   // answer; DOS hands it to the program's INT 24h handler.
   std::optional<uint8_t> critical;
 
-  bool operator==(const DosAnswer& other) const;
+  auto Fields() const { return std::tie(carry, ax, dx, critical); }
+  bool operator==(const DosAnswer& other) const { return Fields() == other.Fields(); }
 };
 
 // The answers as machine descriptions and tests write them.
@@ -55,20 +62,33 @@ constexpr BiosAnswer BiosFail(uint8_t status) {
   return {true, static_cast<uint16_t>(status << 8), 0, 0, 0, 0, 0};
 }
 
+// What DOS answers for one drive letter, a member per query; a letter the
+// machine does not list fails every query with DOS error 15 (invalid
+// drive).
 struct LetterAnswers {
-  DosAnswer removable;  // INT 21h AX=4408h
-  DosAnswer remote;     // INT 21h AX=4409h
+  DosAnswer removable = DosFail(dos::kErrorInvalidDrive);  // INT 21h AX=4408h
+  DosAnswer remote = DosFail(dos::kErrorInvalidDrive);     // INT 21h AX=4409h
 
-  bool operator==(const LetterAnswers& other) const;
+  auto Fields() const { return std::tie(removable, remote); }
+  bool operator==(const LetterAnswers& other) const { return Fields() == other.Fields(); }
 };
+
+// The members of LetterAnswers with their keys in a machine file, for what
+// goes through every query alike: the machine file, the fuzzers' answers.
+struct LetterQuery {
+  DosAnswer LetterAnswers::*answer;
+  const char* key;
+};
+inline constexpr LetterQuery kLetterQueries[] = {
+    {&LetterAnswers::removable, "removable"},
+    {&LetterAnswers::remote, "remote"},
+};
+static_assert(sizeof(LetterAnswers) == std::size(kLetterQueries) * sizeof(DosAnswer),
+              "a row of kLetterQueries for each member of LetterAnswers");
 
 // Unlisted drive numbers fail with status 1, as a BIOS does for a unit it
 // does not have.
 constexpr BiosAnswer kBiosDefault = BiosFail(1);
-// Unlisted letters fail with DOS error 15 (invalid drive).
-inline LetterAnswers LettersDefault() {
-  return {DosFail(dos::kErrorInvalidDrive), DosFail(dos::kErrorInvalidDrive)};
-}
 
 struct StdoutError {
   uint32_t at_byte = 0;  // writes that would carry the output past this many bytes fail
@@ -78,7 +98,8 @@ struct StdoutError {
   // answered "fail".
   std::optional<uint8_t> critical;
 
-  bool operator==(const StdoutError& other) const;
+  auto Fields() const { return std::tie(at_byte, code, critical); }
+  bool operator==(const StdoutError& other) const { return Fields() == other.Fields(); }
 };
 
 // Faults of the simulated DOS; all of them concern standard output.
@@ -90,15 +111,16 @@ struct Faults {
   std::optional<uint32_t> stdout_limit;
   std::optional<StdoutError> stdout_error;
 
-  bool operator==(const Faults& other) const;
+  auto Fields() const { return std::tie(break_at_line, stdout_limit, stdout_error); }
+  bool operator==(const Faults& other) const { return Fields() == other.Fields(); }
 };
 
 struct Machine {
   uint16_t equipment = 0;   // AX of INT 11h
   uint8_t fixed_disks = 0;  // byte at 0040:0075
   std::array<BiosAnswer, 256> bios = FilledBios(kBiosDefault);
-  std::array<LetterAnswers, 26> letters = FilledLetters(LettersDefault());  // A: first
-  uint16_t cdrom_bx = 0;             // INT 2Fh AX=1500h: number of CD-ROM letters
+  std::array<LetterAnswers, 26> letters = {};  // A: first
+  uint16_t cdrom_bx = 0;                       // INT 2Fh AX=1500h: number of CD-ROM letters
   std::optional<uint16_t> cdrom_cx;  // first CD-ROM letter; unset leaves CX as the caller had it
   // Whether standard output is a character device; unset means: ask the
   // world outside (the real fd 1 when writing there, "not a console" when
@@ -106,7 +128,10 @@ struct Machine {
   std::optional<bool> console;
   Faults faults;
 
-  bool operator==(const Machine& other) const;
+  auto Fields() const {
+    return std::tie(equipment, fixed_disks, bios, letters, cdrom_bx, cdrom_cx, console, faults);
+  }
+  bool operator==(const Machine& other) const { return Fields() == other.Fields(); }
 
   static std::array<BiosAnswer, 256> FilledBios(const BiosAnswer& answer);
   static std::array<LetterAnswers, 26> FilledLetters(const LetterAnswers& answers);

@@ -1,10 +1,10 @@
 #include "machine/sim/machine_file.h"
 
+#include <algorithm>
 #include <cctype>
 #include <cerrno>
 #include <cstdio>
 #include <cstring>
-#include <initializer_list>
 #include <memory>
 #include <nlohmann/json.hpp>
 #include <set>
@@ -46,12 +46,11 @@ const json& ObjectOf(const json& value, const std::string& path) {
 }
 
 // Refuses any key of the object outside known.
-void OnlyKeys(const json& object, const std::string& path,
-              std::initializer_list<const char*> known) {
+void OnlyKeys(const json& object, const std::string& path, const std::vector<std::string>& known) {
   for (const auto& item : object.items()) {
-    bool listed = false;
-    for (const char* key : known) listed = listed || item.key() == key;
-    if (!listed) Refuse(Child(path, item.key()), "unknown key");
+    if (std::find(known.begin(), known.end(), item.key()) == known.end()) {
+      Refuse(Child(path, item.key()), "unknown key");
+    }
   }
 }
 
@@ -141,12 +140,13 @@ DosAnswer ParseDosAnswer(const json& value, const std::string& path) {
 // Fills in the queries that value gives, leaving the others as they are.
 void ParseLetterAnswers(const json& value, const std::string& path, LetterAnswers& answers) {
   ObjectOf(value, path);
-  OnlyKeys(value, path, {"removable", "remote"});
-  if (value.contains("removable")) {
-    answers.removable = ParseDosAnswer(value["removable"], Child(path, "removable"));
-  }
-  if (value.contains("remote")) {
-    answers.remote = ParseDosAnswer(value["remote"], Child(path, "remote"));
+  std::vector<std::string> keys;
+  for (const LetterQuery& query : kLetterQueries) keys.push_back(query.key);
+  OnlyKeys(value, path, keys);
+  for (const LetterQuery& query : kLetterQueries) {
+    if (value.contains(query.key)) {
+      answers.*query.answer = ParseDosAnswer(value[query.key], Child(path, query.key));
+    }
   }
 }
 
@@ -170,7 +170,7 @@ void ParseBios(const json& root, Machine& m) {
 
 void ParseLetters(const json& root, Machine& m) {
   if (root.contains("letters_default")) {
-    LetterAnswers answers = LettersDefault();
+    LetterAnswers answers;
     ParseLetterAnswers(root["letters_default"], "letters_default", answers);
     m.letters = Machine::FilledLetters(answers);
   }

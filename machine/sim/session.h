@@ -159,7 +159,7 @@ class Session {
   bool BreakArrives(const machine::Regs& r, uint16_t ds);
   bool CallBreakHandler(machine::Regs& r);
   std::optional<uint8_t> RaiseCriticalError(uint8_t device_error, uint8_t kind, uint8_t drive);
-  void AnswerQuery(const DosAnswer& answer, machine::Regs& r);
+  void AnswerLetterQuery(DosAnswer LetterAnswers::*query, machine::Regs& r);
   void WriteStdout(machine::Regs& r, const char* data);
   void WriteStderr(machine::Regs& r, const char* data);
   void Disturb(uint8_t vector, machine::Regs& r) const;

@@ -52,8 +52,8 @@ inline sim::Machine MachineFrom(FuzzedDataProvider& in) {
     drawn[unit] = true;
   }
   for (sim::LetterAnswers& letter : m.letters) {
-    letter.removable = DosAnswerFrom(in);
-    letter.remote = DosAnswerFrom(in);
+    for (const sim::LetterQuery& query : sim::kLetterQueries)
+      letter.*query.answer = DosAnswerFrom(in);
   }
   for (size_t unit = 0; unit < m.bios.size(); ++unit) {
     if (!drawn[unit]) m.bios[unit] = BiosAnswerFrom(in);
