@@ -51,9 +51,10 @@ Text FormatTemplate(const Text& templateText, const Text& arguments) {
 
 namespace {
 
-// LabelText of the length bytes at key; matchable is false for a key that
-// holds a NUL, for which no lookup finds anything.
-Text Label(const char* key, size_t length, bool matchable) {
+// LabelText, MessageText and FormatMessage of the length bytes at key;
+// matchable is false for a key that holds a NUL, for which no lookup finds
+// anything.
+Text LabelTextOf(const char* key, size_t length, bool matchable) {
   if (ColumnWidth == -1) {
     ColumnWidth = ParseColumnWidth(messages::MessageText("LONG.COLUMN.WIDTH"));
     LongSeparator.length = 0;
@@ -69,15 +70,16 @@ Text Label(const char* key, size_t length, bool matchable) {
   return note;
 }
 
-Text Message(const char* key, size_t length, bool matchable) {
+Text MessageTextOf(const char* key, size_t length, bool matchable) {
   Text text = EmptyText();
   if (matchable) AppendMessage(text, key, length);
   return text;
 }
 
-Text Format(const char* key, size_t length, bool matchable, const Text& arguments,
-            bool withColumn) {
-  Text result = withColumn ? Label(key, length, matchable) : Message(key, length, matchable);
+Text FormatMessageOf(const char* key, size_t length, bool matchable, const Text& arguments,
+                     bool withColumn) {
+  Text result =
+      withColumn ? LabelTextOf(key, length, matchable) : MessageTextOf(key, length, matchable);
   Substitute(result, arguments);
   return result;
 }
@@ -85,16 +87,16 @@ Text Format(const char* key, size_t length, bool matchable, const Text& argument
 }  // namespace
 
 Text FormatMessage(const Text& key, const Text& arguments, bool withColumn) {
-  return Format(key.chars, key.length, !messages::HoldsNul(key.chars, key.length), arguments,
-                withColumn);
+  return FormatMessageOf(key.chars, key.length, !messages::HoldsNul(key.chars, key.length),
+                         arguments, withColumn);
 }
 
 Text FormatMessage(const char* key, const Text& arguments, bool withColumn) {
-  return Format(key, machine::StringLength(key), true, arguments, withColumn);
+  return FormatMessageOf(key, machine::StringLength(key), true, arguments, withColumn);
 }
 
 Text FormatMessage(const char* key, size_t keyLength, const Text& arguments, bool withColumn) {
-  return Format(key, keyLength, true, arguments, withColumn);
+  return FormatMessageOf(key, keyLength, true, arguments, withColumn);
 }
 
 int16_t ParseColumnWidth(const Text& setting) {
@@ -115,11 +117,11 @@ int16_t ParseColumnWidth(const Text& setting) {
 }
 
 Text LabelText(const Text& key) {
-  return Label(key.chars, key.length, !messages::HoldsNul(key.chars, key.length));
+  return LabelTextOf(key.chars, key.length, !messages::HoldsNul(key.chars, key.length));
 }
 
 Text LabelText(const char* key) {
-  return Label(key, machine::StringLength(key), true);
+  return LabelTextOf(key, machine::StringLength(key), true);
 }
 
 }  // namespace format

@@ -37,7 +37,7 @@
 namespace sim {
 
 // Exit statuses of the harness itself, apart from every status the program
-// has (0, 1, 101, 102, 255).
+// has (0, 101, 102, 255, report/program.h).
 constexpr int kStatusUsage = 2;         // bad command line, machine file or program file
 constexpr int kStatusUnexpected = 110;  // a question the simulated PC does not serve
 constexpr int kStatusHang = 111;        // the instruction budget ran out
