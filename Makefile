@@ -61,7 +61,7 @@ dist: build
 	mkdir -p $(BUILD)/dist
 	cp $(BUILD)/TARNWICK.COM $(BUILD)/dist/TARNWICK.COM
 	sed 's/$$/\r/' machine/dos/tarnwick.txt > $(BUILD)/dist/TARNWICK.TXT
-	cd $(BUILD)/dist && zip -q -X ../tarnwick.zip TARNWICK.COM TARNWICK.TXT
+	cd $(BUILD)/dist && zip -q -X -0 ../tarnwick.zip TARNWICK.COM TARNWICK.TXT
 	@zip -sf $(BUILD)/tarnwick.zip
 
 # Node and the emulators package for the DOSBox-X tests (tools/dosbox-x).

@@ -4,6 +4,8 @@
 // C = 1, Z = 2, N = 4, V = 0x100, or through the jumps that test them.
 #include <gtest/gtest.h>
 
+#include <map>
+#include <ostream>
 #include <vector>
 
 #include "tests/to8086/snippet_runner.h"
@@ -19,6 +21,11 @@ struct Case {
   std::map<int, uint16_t> in;
   std::map<int, uint16_t> out;
 };
+
+// A case shows as its name in CTest's list and in failure messages.
+void PrintTo(const Case& c, std::ostream* os) {
+  *os << c.name;
+}
 
 // r15 := 1 when the jump is taken, else 0.
 #define TAKEN(jump) jump " .Lt\nmov #0, r15\nret\n.Lt: mov #1, r15"

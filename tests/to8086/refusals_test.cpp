@@ -6,6 +6,7 @@
 #include <cstdio>
 #include <cstdlib>
 #include <fstream>
+#include <ostream>
 #include <string>
 
 #include "tools/to8086/msp430_source.h"
@@ -19,6 +20,10 @@ struct Refusal {
   const char* code;  // the refused line is the last one
   const char* reason;
 };
+
+void PrintTo(const Refusal& refusal, std::ostream* os) {
+  *os << refusal.name;
+}
 
 const Refusal kRefusals[] = {
     {"unknown_instruction", "dadd r13, r12", "unknown instruction dadd"},
