@@ -230,7 +230,7 @@ void ComCpu::Run(Session& session, const CallFilter& keep) {
   fix_pushed_flags_ = false;
   nesting_ = 0;
   counted_ = Count{};
-  Go();
+  RunFromCsIp();
   keep_ = nullptr;
 }
 
@@ -243,11 +243,11 @@ void ComCpu::Resume(Session& session, const Checkpoint& at) {
   fix_pushed_flags_ = at.fix_pushed_flags;
   nesting_ = 0;
   Interrupt(at.vector);
-  if (!session.ended()) Go();
+  if (!session.ended()) RunFromCsIp();
 }
 
 // On from CS:IP until the program ends or the session stops it.
-void ComCpu::Go() {
+void ComCpu::RunFromCsIp() {
   const uint64_t from = (uint64_t{Reg16(UC_X86_REG_CS)} << 4) + Reg16(UC_X86_REG_IP);
   const uc_err err = uc_emu_start(uc_, from, kNoEnd, 0, 0);
   if (session_->ended()) return;
@@ -284,7 +284,7 @@ void ComCpu::Interrupt(uint8_t vector) {
   // is the BIOS's or DOS's to answer.
   const FarPointer handler = session_->Vector(vector);
   const bool own_handler = handler != VectorStub(vector) && interrupt_at_ != VectorStub(vector);
-  if (keep_ && nesting_ == 0 && !own_handler) Keep(vector, ReadRegs());
+  if (keep_ && nesting_ == 0 && !own_handler) KeepCheckpoint(vector, ReadRegs());
   if (own_handler) {
     Push(FlagsAsPushed());
     Push(interrupt_at_.segment);
@@ -419,7 +419,7 @@ machine::Regs ComCpu::ReadRegs() const {
 }
 
 // The program at a call, before the session answers it.
-void ComCpu::Keep(uint8_t vector, const machine::Regs& regs) {
+void ComCpu::KeepCheckpoint(uint8_t vector, const machine::Regs& regs) {
   if (!keep_(vector, regs)) return;
   Checkpoint at;
   at.call = session_->calls().size();

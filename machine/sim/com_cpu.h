@@ -92,9 +92,9 @@ class ComCpu : public Cpu {
 
   void Map();
   void PutSegment(const std::vector<uint8_t>& bytes);
-  void Go();
+  void RunFromCsIp();
   void Interrupt(uint8_t vector);
-  void Keep(uint8_t vector, const machine::Regs& regs);
+  void KeepCheckpoint(uint8_t vector, const machine::Regs& regs);
   HandlerReturn CallHandler(FarPointer handler, const std::vector<uint16_t>& frame,
                             const machine::Regs& regs, uint16_t ds, uint16_t bp);
   void Disturb(uint8_t vector);
