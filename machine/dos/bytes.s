@@ -134,6 +134,9 @@ memcpy:
         movw    %bx, %di
         movw    %cx, %si
         movw    %dx, %cx
+        shrw    $1, %cx                 # words, then the odd byte: each word is
+        rep movsw                       # read before it is written, so a copy
+        adcw    %cx, %cx                # to a lower address stays exact
         rep movsb
         movw    %ax, %si
         movw    %bp, %di
@@ -145,10 +148,15 @@ memcpy:
         movw    %dx, %cx
         addw    %cx, %di
         addw    %cx, %si
-        decw    %di
+        decw    %di                     # the last byte
         decw    %si
         std
-        rep movsb
+        shrw    $1, %cx                 # words from the end down, each read
+        jnc     2f                      # before it is written; first the odd
+        movsb                           # last byte
+2:      decw    %di                     # the last word
+        decw    %si
+        rep movsw
         cld
         movw    %ax, %si
         movw    %bp, %di

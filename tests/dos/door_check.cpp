@@ -178,6 +178,19 @@ void CheckMemory() {
   Check(memmove(a, a + 2, 5) == a && memcmp(a, "2345656", 7) == 0,
         "memmove copies an overlap downwards");
   Check(memcpy(a, "abcdefg", 8) == a && memcmp(a, "abcdefg", 8) == 0, "memcpy copies");
+  // Words, then the odd byte, each way: every count from 0 to 9 moved by
+  // every distance from -3 to 3 must give what a byte at a time gives.
+  bool moved = true;
+  for (size_t count = 0; count <= 9; ++count) {
+    for (int shift = -3; shift <= 3; ++shift) {
+      char block[16], expected[16];
+      for (int i = 0; i < 16; ++i) block[i] = expected[i] = static_cast<char>('a' + i);
+      for (size_t i = 0; i < count; ++i) expected[3 + shift + i] = static_cast<char>('a' + 3 + i);
+      moved = moved && memmove(block + 3 + shift, block + 3, count) == block + 3 + shift &&
+              memcmp(block, expected, 16) == 0;
+    }
+  }
+  Check(moved, "memmove moves every count by every distance, by words and the odd byte");
   // Words, then the odd byte: odd and even counts, and none.
   Check(memset(a + 1, 'z', 3) == a + 1 && memset(a + 4, 'y', 2) == a + 4 &&
             memset(a, 'q', Zero()) == a && memcmp(a, "azzzyyg", 8) == 0,
