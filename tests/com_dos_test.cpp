@@ -160,16 +160,43 @@ TEST(ComBreakTest, TheBinarysHandlersAnswerAsTheHostBuildsDo) {
 }
 
 // DOORCHK.COM checks the DOS side of the door from inside DOS: on the
-// emulated processor it finds what it finds in DOSBox (which counts two
-// fixed disks).
-TEST(ComDoorCheckTest, TheDoorCheckPassesAsInDosBox) {
-  sim::Machine machine;
-  machine.fixed_disks = 2;
-  const sim::RunResult run = tarnwick_com::RunBinary("DOORCHK.COM", machine);
-  EXPECT_EQ(run.status, 0) << run.failure;
-  std::ifstream golden(TARNWICK_SOURCE_DIR "/tests/dos/golden/door-check.txt", std::ios::binary);
-  const std::string expected((std::istreambuf_iterator<char>(golden)), {});
-  EXPECT_EQ(run.out, expected);
+// emulated processor, held to each processor of TARNWICK_COM_CPUS, it finds
+// what it finds in DOSBox (which counts two fixed disks), also when every
+// answer leaves behind what its interface does not promise to keep: its own
+// helpers put back what compiled code relies on, as the door does.
+class ComDoorCheckTest : public ::testing::TestWithParam<sim::Processor> {
+ protected:
+  static void ExpectGolden(const sim::Options& options) {
+    sim::Machine machine;
+    machine.fixed_disks = 2;
+    const sim::RunResult run = tarnwick_com::RunBinary("DOORCHK.COM", machine, options);
+    EXPECT_EQ(run.failure, "");
+    EXPECT_EQ(run.status, 0) << run.failure;
+    std::ifstream golden(TARNWICK_SOURCE_DIR "/tests/dos/golden/door-check.txt", std::ios::binary);
+    const std::string expected((std::istreambuf_iterator<char>(golden)), {});
+    ASSERT_FALSE(expected.empty());
+    EXPECT_TRUE(run.out == expected) << tarnwick_com::FirstDifference(run.out, expected);
+  }
+};
+
+TEST_P(ComDoorCheckTest, TheDoorCheckPassesAsInDosBox) {
+  sim::Options options;
+  options.cpu = GetParam();
+  ExpectGolden(options);
 }
+
+TEST_P(ComDoorCheckTest, AHostileMachineChangesNothing) {
+  sim::Options hostile;
+  hostile.cpu = GetParam();
+  hostile.hostile = true;
+  ExpectGolden(hostile);
+}
+
+INSTANTIATE_TEST_SUITE_P(Processors, ComDoorCheckTest,
+                         ::testing::ValuesIn(tarnwick_com::CheckedProcessors()),
+                         // Not the bare number, which CTest would take for an index.
+                         [](const auto& info) {
+                           return std::string("on_") + sim::ProcessorName(info.param);
+                         });
 
 }  // namespace

@@ -34,15 +34,24 @@ door_check_isr:
         iret
 
 # void door_check_set_vector(uint8_t vector, uint16_t segment, uint16_t offset)
-# Puts a saved vector back; INT 21h/25h takes it in DS:DX.
+# Puts a saved vector back; INT 21h/25h takes it in DS:DX. DOS promises to
+# keep none of SI, DI, ES and the direction flag, which compiled code expects
+# as it left them: they are put back as the door does.
         .globl  door_check_set_vector
 door_check_set_vector:
+        pushw   %si
+        pushw   %di
         pushw   %ds
         movw    %cx, %ds
         movb    %bl, %al
         movb    $0x25, %ah
         int     $0x21
         popw    %ds
+        pushw   %ds
+        popw    %es
+        cld
+        popw    %di
+        popw    %si
         ret
 
 # uint16_t door_check_flags(): the flags as they are.

@@ -8,18 +8,15 @@
 // everything is written, each holding a token that no program prints by
 // chance.
 
-// Raw hard-disk geometry, the same as the DOSBox 0.74 runner's.
-const HDD_SECTOR_BYTES = 512;
-const HDD_SECTORS = 63;
-const HDD_HEADS = 16;
-const HDD_CYLINDER_BYTES = HDD_SECTOR_BYTES * HDD_SECTORS * HDD_HEADS;
+const { MEDIA, HDD_CHECK, NO_MOUNT, mountLines } = require('./mounts');
 
 // File names inside the emulator's C: folder.
 const FILES = {
   batch: 'RUN.BAT',
-  floppy: 'A.IMG',
-  cdrom: 'CD.ISO',
-  hdd: 'HD.IMG',
+  floppy: MEDIA.floppy.image,
+  cdrom: MEDIA.cdrom.image,
+  hdd: MEDIA.hdd.image,
+  hddCheck: HDD_CHECK.name,
   output: 'OUT.TXT',
   status: 'RC.TXT',
   screen: 'SCREEN.COM',
@@ -57,17 +54,7 @@ function markers(token) {
 // hddBytes: size of the hard-disk image, when there is one.
 function runBatch(job, programName, token, hddBytes) {
   const mark = markers(token);
-  const lines = ['@ECHO OFF'];
-  if (job.floppy) lines.push(`IMGMOUNT A ${FILES.floppy} -t floppy`);
-  if (job.cdrom) lines.push(`IMGMOUNT D ${FILES.cdrom} -t iso`);
-  if (job.hdd) {
-    const cylinders = Math.floor(hddBytes / HDD_CYLINDER_BYTES);
-    lines.push(
-      `IMGMOUNT 2 ${FILES.hdd} -size ${HDD_SECTOR_BYTES},${HDD_SECTORS},${HDD_HEADS},${cylinders}` +
-        ' -fs none',
-    );
-  }
-  lines.push('C:');
+  const lines = ['@ECHO OFF', ...mountLines(job, hddBytes), 'C:'];
   if (job.breakOn) lines.push('BREAK ON');
   const command = [programName, ...job.args.map(quoteArgument)].join(' ');
   if (job.console) {
@@ -88,7 +75,8 @@ function runBatch(job, programName, token, hddBytes) {
   if (job.breakOn) lines.push('BREAK OFF');
   if (job.console) lines.push(`SCREEN > C:\\${FILES.output}`);
   if (job.outputOnFloppy) lines.push(`COPY A:\\${FILES.output} C:\\${FILES.output} > NUL`);
-  lines.push(`ECHO ${mark.end} > NUL`, '');
+  // A medium that did not mount ends the batch here, before the program.
+  lines.push(`:${NO_MOUNT}`, `ECHO ${mark.end} > NUL`, '');
   return lines.join('\r\n');
 }
 
@@ -97,4 +85,4 @@ function quoteArgument(arg) {
   return /[ \t]/.test(arg) ? `"${arg}"` : arg;
 }
 
-module.exports = { dosboxConf, runBatch, markers, FILES, HDD_CYLINDER_BYTES };
+module.exports = { dosboxConf, runBatch, markers, FILES };

@@ -10,6 +10,7 @@
 const fs = require('fs');
 const path = require('path');
 const { dosboxConf, runBatch, markers, FILES } = require('./dos-setup');
+const { HDD_CHECK, mountRefusal } = require('./mounts');
 const { pressKey } = require('./keys');
 const { loadEmulators, startDosboxX, namedStack } = require('./emulators');
 
@@ -61,7 +62,10 @@ async function runSession(job) {
   }
   if (job.floppy) entries.push(fileEntry(FILES.floppy, fs.readFileSync(job.floppy)));
   if (job.cdrom) entries.push(fileEntry(FILES.cdrom, fs.readFileSync(job.cdrom)));
-  if (job.hdd) entries.push(fileEntry(FILES.hdd, fs.readFileSync(job.hdd)));
+  if (job.hdd) {
+    entries.push(fileEntry(FILES.hdd, fs.readFileSync(job.hdd)));
+    entries.push(fileEntry(FILES.hddCheck, HDD_CHECK.bytes));
+  }
 
   verboseLog(job, 'starting DOSBox-X');
   const { ci, control } = await startDosboxX(emulators, entries);
@@ -107,7 +111,8 @@ async function runSession(job) {
   await done;
 
   if (programLines === null) {
-    answer({ type: 'failure', message: `${job.programName} never started` });
+    const refused = await mountRefusal(job, (name) => ci.fsReadFile(name));
+    answer({ type: 'failure', message: refused || `${job.programName} never started` });
     return;
   }
   if (job.key && !keySent) {

@@ -4,12 +4,13 @@
 // about two seconds each and run side by side.
 const test = require('node:test');
 const assert = require('node:assert');
-const { spawn } = require('node:child_process');
+const { spawn, execFileSync } = require('node:child_process');
 const fs = require('node:fs');
 const os = require('node:os');
 const path = require('node:path');
 
 const RUNNER = path.join(__dirname, '..', 'run-dosbox-x');
+const MAKE_MEDIA = path.join(__dirname, '..', '..', 'dosbox', 'make-media');
 const work = fs.mkdtempSync(path.join(os.tmpdir(), 'tarnwick-runner-test.'));
 test.after(() => fs.rmSync(work, { recursive: true, force: true }));
 
@@ -118,9 +119,71 @@ test('emulator runs', { concurrency: true }, async (t) => {
   await Promise.all(runs);
 });
 
+// Media that pass the runner's own checks, and what DOSBox-X says to them.
+// Each bad one must end the run before the program, which would write 256
+// bytes and end with 3, and be named in the runner's one line.
+test('a medium DOSBox-X does not mount stops the run before the program', async (t) => {
+  const media = (name, make) => {
+    const file = path.join(work, name);
+    make(file);
+    return file;
+  };
+  const floppy = media('GOOD.IMG', (file) => execFileSync(MAKE_MEDIA, ['floppy', file]));
+  const cdrom = media('GOOD.ISO', (file) => execFileSync(MAKE_MEDIA, ['cdrom', file]));
+  const hdd = media('GOOD.HDD', (file) => execFileSync(MAKE_MEDIA, ['hdd', file, '20']));
+  // A FAT of 0 sectors in the boot sector.
+  const noFat = media('NOFAT.IMG', (file) => {
+    const bytes = fs.readFileSync(floppy);
+    bytes.writeUInt16LE(0, 22);
+    fs.writeFileSync(file, bytes);
+  });
+  const text = Buffer.from('not a disk image\n'.repeat(2500));
+  const textIso = media('TEXT.ISO', (file) => fs.writeFileSync(file, text));
+  // Whole cylinders, but no more than 2.88 MB: DOSBox-X takes it for a
+  // diskette and will not attach it as drive 0x80.
+  const smallHdd = media('SMALL.HDD', (file) => fs.writeFileSync(file, Buffer.alloc(2 * 516096)));
+  const allBytes = program('MOUNTS.COM', ALL_BYTES);
+
+  const refused = (what, file, said) =>
+    `run-dosbox-x: ${what} ${file}: DOSBox-X cannot mount it: ${said}`;
+  const noDrive = 'Cannot create drive from file.';
+  const noCd = 'MSCDEX: Failure: Invalid file or unable to open.';
+  const noHdd = 'Cannot mount floppy in hard drive position.';
+  const cases = [
+    [['--floppy', noFat], refused('floppy image', noFat, noDrive)],
+    [['--floppy', noFat, '--output-on-floppy'], refused('floppy image', noFat, noDrive)],
+    [['--cdrom', textIso], refused('CD image', textIso, noCd)],
+    [['--hdd', smallHdd], refused('hard-disk image', smallHdd, noHdd)],
+    // A medium that mounted does not hide a bad one after it.
+    [['--floppy', floppy, '--cdrom', textIso], refused('CD image', textIso, noCd)],
+    [
+      ['--floppy', floppy, '--cdrom', cdrom, '--hdd', smallHdd],
+      refused('hard-disk image', smallHdd, noHdd),
+    ],
+    // Good media pass the checks.
+    [['--floppy', floppy, '--cdrom', cdrom, '--hdd', hdd], null],
+  ];
+  await Promise.all(
+    cases.map(([args, line]) =>
+      t.test(args.map((arg) => path.basename(arg)).join(' '), async () => {
+        const result = await runRunner([...args, allBytes]);
+        if (line === null) {
+          assert.strictEqual(result.status, 3, result.stderr);
+          assert.strictEqual(result.stdout.length, 256);
+          return;
+        }
+        assert.strictEqual(result.status, 125, result.stderr);
+        assert.strictEqual(result.stdout.length, 0);
+        assert.deepStrictEqual(ownLines(result.stderr), [line]);
+      }),
+    ),
+  );
+});
+
 test('what the runner cannot run gives status 125 and one line, without an emulator', async (t) => {
   const quiet = program('QUIET2.COM', exitWith(0));
   fs.writeFileSync(path.join(work, 'SMALL.IMG'), Buffer.alloc(4096));
+  fs.writeFileSync(path.join(work, 'TINY.IMG'), Buffer.alloc(200));
   const cases = [
     [['--bogus', quiet], /unknown option --bogus/],
     [[], /usage: run-dosbox-x/],
@@ -128,6 +191,8 @@ test('what the runner cannot run gives status 125 and one line, without an emula
     [['--floppy', path.join(work, 'none.img'), quiet], /floppy image .*none\.img: cannot be read/],
     [['--cdrom', work, quiet], /CD image .*: cannot be read/],
     [['--hdd', path.join(work, 'SMALL.IMG'), quiet], /smaller than one cylinder/],
+    // DOSBox-X's IMGMOUNT would trap on it.
+    [['--floppy', path.join(work, 'TINY.IMG'), quiet], /TINY\.IMG is smaller than one 512-byte/],
     [['--console', quiet], /screen reader .*SCREEN\.COM: cannot be read/],
     [[path.join(work, 'long-name.com')], /not a DOS 8\.3 program name/],
   ];
