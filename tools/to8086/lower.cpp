@@ -199,6 +199,8 @@ class Lowering {
   Loc RegisterLoc(int reg, bool source);
   Loc Source(const Operand& operand, Width width);
   Loc Destination(const Operand& operand);
+  // The memory word of &x, x, x(rN) or @rN, read or written alike.
+  Loc InMemory(const Operand& operand);
   void StatusToAx();
   void CarryToCf(bool borrow);
   void Forget(int reg);  // reg was written: BP is no longer its copy
@@ -315,11 +317,9 @@ Loc Lowering::Source(const Operand& operand, Width width) {
     }
     case Mode::Absolute:
     case Mode::Symbolic:
-      return MemoryAt(operand.expr);
     case Mode::Indexed:
-      return MemoryAt(Address(operand.reg, operand.expr));
     case Mode::Indirect:
-      return MemoryAt(Address(operand.reg, ""));
+      return InMemory(operand);
     case Mode::IndirectIncrement: {
       const int reg = operand.reg;
       const RegisterHome& home = HomeOf(reg);
@@ -347,9 +347,12 @@ Loc Lowering::Source(const Operand& operand, Width width) {
 }
 
 Loc Lowering::Destination(const Operand& operand) {
+  if (operand.mode == Mode::Register) return RegisterLoc(operand.reg, false);
+  return InMemory(operand);
+}
+
+Loc Lowering::InMemory(const Operand& operand) {
   switch (operand.mode) {
-    case Mode::Register:
-      return RegisterLoc(operand.reg, false);
     case Mode::Absolute:
     case Mode::Symbolic:
       return MemoryAt(operand.expr);
@@ -357,6 +360,7 @@ Loc Lowering::Destination(const Operand& operand) {
       return MemoryAt(Address(operand.reg, operand.expr));
     case Mode::Indirect:
       return MemoryAt(Address(operand.reg, ""));
+    case Mode::Register:
     case Mode::Immediate:
     case Mode::IndirectIncrement:
       break;
