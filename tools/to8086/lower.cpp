@@ -213,8 +213,8 @@ class Lowering {
   void OneOperand(const Instruction& ins);
   void ConditionalJump(const Instruction& ins);
   void StatusBit(const Instruction& ins);
-  // The jump that is taken when the MSP430 carry is clear.
-  std::string JumpIfNoCarry();
+  // The jump that is taken when the MSP430 carry is set, or clear.
+  std::string JumpOnCarry(bool set);
 
   MachineState state_;
   unsigned live_;
@@ -786,20 +786,7 @@ void Lowering::ConditionalJump(const Instruction& ins) {
     need(state_.zero, "Z");
     Emit(m == "jeq" || m == "jz" ? "jz" : "jnz", target);
   } else if (m == "jc" || m == "jhs" || m == "jnc" || m == "jlo") {
-    const bool on_carry = m == "jc" || m == "jhs";
-    switch (state_.carry) {
-      case Carry::InCf:
-        Emit(on_carry ? "jc" : "jnc", target);
-        break;
-      case Carry::NotCf:
-        Emit(on_carry ? "jnc" : "jc", target);
-        break;
-      case Carry::NotZf:
-        Emit(on_carry ? "jnz" : "jz", target);
-        break;
-      case Carry::Unknown:
-        Refuse("the C flag is not known here");
-    }
+    Emit(JumpOnCarry(m == "jc" || m == "jhs"), target);
   } else if (m == "jn") {
     need(state_.negative, "N");
     Emit("js", target);
@@ -812,14 +799,14 @@ void Lowering::ConditionalJump(const Instruction& ins) {
   }
 }
 
-std::string Lowering::JumpIfNoCarry() {
+std::string Lowering::JumpOnCarry(bool set) {
   switch (state_.carry) {
     case Carry::InCf:
-      return "jnc";
+      return set ? "jc" : "jnc";
     case Carry::NotCf:
-      return "jc";
+      return set ? "jnc" : "jc";
     case Carry::NotZf:
-      return "jz";
+      return set ? "jnz" : "jz";
     case Carry::Unknown:
       break;
   }
@@ -832,7 +819,7 @@ void Lowering::StatusBit(const Instruction& ins) {
   if (ins.mnemonic == "notc") {
     // rY := not C; BIC keeps the flags, and so do MOV and the jump.
     Emit("movw", "$1", destination.word);
-    Emit(JumpIfNoCarry(), "1f");
+    Emit(JumpOnCarry(false), "1f");
     Emit("movw", "$0", destination.word);
     Emit("1:");
   } else {
@@ -840,7 +827,7 @@ void Lowering::StatusBit(const Instruction& ins) {
     IntegerValue(ins.operands[0].expr, bit);
     std::string skip;
     if (bit == 0) {
-      skip = JumpIfNoCarry();
+      skip = JumpOnCarry(false);
     } else if (bit == 1) {
       if (!state_.zero) Refuse("the Z flag is not known here");
       skip = "jnz";
