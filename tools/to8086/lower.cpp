@@ -205,6 +205,8 @@ class Lowering {
   void CarryToCf(bool borrow);
   void Forget(int reg);  // reg was written: BP is no longer its copy
 
+  // Source and destination are never both in memory: TwoOperand has put
+  // such a source in AX first.
   void Move(Width width, Loc source, const Loc& destination);
   void Binary(const std::string& op, Width width, Loc source, const Loc& destination, bool writes);
   // op of the destination in place; shifts go by one.
@@ -417,10 +419,6 @@ void Lowering::CarryToCf(bool borrow) {
 
 void Lowering::Move(Width width, Loc source, const Loc& destination) {
   if (width == Width::Word) {
-    if (source.kind == Loc::Mem && destination.kind == Loc::Mem) {
-      Emit("movw", source.word, "%ax");
-      source = Ax();
-    }
     if (source.kind == Loc::Imm && source.numeric && source.value == 0 &&
         destination.kind == Loc::Reg && live_ == 0 && destination.word != "%sp") {
       Emit("xorw", destination.word, destination.word);
@@ -461,9 +459,6 @@ void Lowering::Move(Width width, Loc source, const Loc& destination) {
   if (source.kind == Loc::Reg && source.byte.empty()) {
     Emit("movw", source.word, "%ax");
     source = Ax();
-  } else if (source.kind == Loc::Mem) {
-    Emit("movb", source.byte, "%al");
-    source = Ax();
   }
   Emit("movb", source.byte, destination.byte);
 }
@@ -471,10 +466,6 @@ void Lowering::Move(Width width, Loc source, const Loc& destination) {
 void Lowering::Binary(const std::string& op, Width width, Loc source, const Loc& destination,
                       bool writes) {
   if (width == Width::Word) {
-    if (source.kind == Loc::Mem && destination.kind == Loc::Mem) {
-      Emit("movw", source.word, "%ax");
-      source = Ax();
-    }
     Emit(op + "w", source.word, destination.word);
     return;
   }
@@ -506,10 +497,6 @@ void Lowering::Binary(const std::string& op, Width width, Loc source, const Loc&
       temporary_ -= 2;
     }
     return;
-  }
-  if (source.kind == Loc::Mem && destination.kind == Loc::Mem) {
-    Emit("movb", source.byte, "%al");
-    source = Ax();
   }
   Emit(op + "b", source.byte, destination.byte);
   if (writes && !destination.high.empty()) Emit("movb", "$0", destination.high);
