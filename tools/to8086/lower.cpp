@@ -532,8 +532,7 @@ void Lowering::TwoOperand(const Instruction& ins) {
   const Width width = ins.width;
   const Operand& src = ins.operands[0];
   const Operand& dst = ins.operands[1];
-  if (src.mode == Mode::IndirectIncrement && dst.reg == src.reg && dst.mode != Mode::Absolute &&
-      dst.mode != Mode::Immediate && dst.mode != Mode::Symbolic) {
+  if (src.mode == Mode::IndirectIncrement && dst.reg == src.reg) {
     Refuse("an autoincremented register used again in the destination");
   }
   const bool writes = m != "cmp" && m != "bit";
@@ -667,10 +666,7 @@ void Lowering::OneOperand(const Instruction& ins) {
   const std::string& m = ins.mnemonic;
   const Operand& operand = ins.operands[0];
   if (m == "push") {
-    if ((operand.mode == Mode::Register && operand.reg == 1) ||
-        ((operand.mode == Mode::Indexed || operand.mode == Mode::Indirect ||
-          operand.mode == Mode::IndirectIncrement) &&
-         operand.reg == 1)) {
+    if (operand.reg == 1) {
       Refuse("pushing the stack pointer or what it addresses");
     }
     Loc source = Source(operand, Width::Word);
@@ -686,7 +682,7 @@ void Lowering::OneOperand(const Instruction& ins) {
     return;
   }
   if (m == "pop") {
-    if (operand.reg == 1 && operand.mode != Mode::Absolute && operand.mode != Mode::Symbolic) {
+    if (operand.reg == 1) {
       Refuse("popping into the stack pointer or what it addresses");
     }
     const Loc destination = Destination(operand);

@@ -28,7 +28,7 @@ enum class Mode {
 
 struct Operand {
   Mode mode;
-  int reg = -1;      // 0..15 for the register modes
+  int reg = -1;      // 0..15 for the register modes, -1 for #x, &x and x
   std::string expr;  // displacement, immediate or address, as written
 };
 
