@@ -59,6 +59,9 @@ Operand ParseOperand(const std::string& text);
 // The register number of "r0".."r15" and the aliases pc, sp, sr, cg; -1 otherwise.
 int RegisterNumber(const std::string& name);
 
+// Whether c can be part of a symbol or label name.
+bool IsSymbolChar(char c);
+
 // Whether expr is a plain integer, and its value.
 bool IntegerValue(const std::string& expr, long& value);
 
