@@ -52,15 +52,11 @@ void Write(const std::string& path, const std::string& text) {
 
 std::string Command(const std::string& command, const std::string& dir) {
   const std::string log = dir + "/command.log";
-  if (std::system((command + " > " + log + " 2>&1").c_str()) != 0) {
-    std::ifstream in(log);
-    std::stringstream message;
-    message << in.rdbuf();
-    throw std::runtime_error(command + ":\n" + message.str());
-  }
+  const bool ran = std::system((command + " > " + log + " 2>&1").c_str()) == 0;
   std::ifstream in(log);
   std::stringstream output;
   output << in.rdbuf();
+  if (!ran) throw std::runtime_error(command + ":\n" + output.str());
   return output.str();
 }
 

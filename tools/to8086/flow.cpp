@@ -1,6 +1,5 @@
 #include "tools/to8086/flow.h"
 
-#include <cctype>
 #include <map>
 #include <set>
 #include <stdexcept>
@@ -33,7 +32,7 @@ std::set<std::string> Symbols(const std::string& text) {
   std::set<std::string> symbols;
   std::string current;
   for (char c : text + " ") {
-    if (std::isalnum(static_cast<unsigned char>(c)) || c == '_' || c == '.' || c == '$') {
+    if (IsSymbolChar(c)) {
       current += c;
     } else {
       if (!current.empty()) symbols.insert(current);

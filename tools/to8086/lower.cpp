@@ -199,10 +199,14 @@ class Lowering {
   Loc RegisterLoc(int reg, bool source);
   Loc Source(const Operand& operand, Width width);
   Loc Destination(const Operand& operand);
+  // The memory word of &x, x, x(rN) or @rN, read or written alike.
+  Loc InMemory(const Operand& operand);
   void StatusToAx();
   void CarryToCf(bool borrow);
   void Forget(int reg);  // reg was written: BP is no longer its copy
 
+  // Source and destination are never both in memory: TwoOperand has put
+  // such a source in AX first.
   void Move(Width width, Loc source, const Loc& destination);
   void Binary(const std::string& op, Width width, Loc source, const Loc& destination, bool writes);
   // op of the destination in place; shifts go by one.
@@ -211,8 +215,8 @@ class Lowering {
   void OneOperand(const Instruction& ins);
   void ConditionalJump(const Instruction& ins);
   void StatusBit(const Instruction& ins);
-  // The jump that is taken when the MSP430 carry is clear.
-  std::string JumpIfNoCarry();
+  // The jump that is taken when the MSP430 carry is set, or clear.
+  std::string JumpOnCarry(bool set);
 
   MachineState state_;
   unsigned live_;
@@ -315,11 +319,9 @@ Loc Lowering::Source(const Operand& operand, Width width) {
     }
     case Mode::Absolute:
     case Mode::Symbolic:
-      return MemoryAt(operand.expr);
     case Mode::Indexed:
-      return MemoryAt(Address(operand.reg, operand.expr));
     case Mode::Indirect:
-      return MemoryAt(Address(operand.reg, ""));
+      return InMemory(operand);
     case Mode::IndirectIncrement: {
       const int reg = operand.reg;
       const RegisterHome& home = HomeOf(reg);
@@ -347,9 +349,12 @@ Loc Lowering::Source(const Operand& operand, Width width) {
 }
 
 Loc Lowering::Destination(const Operand& operand) {
+  if (operand.mode == Mode::Register) return RegisterLoc(operand.reg, false);
+  return InMemory(operand);
+}
+
+Loc Lowering::InMemory(const Operand& operand) {
   switch (operand.mode) {
-    case Mode::Register:
-      return RegisterLoc(operand.reg, false);
     case Mode::Absolute:
     case Mode::Symbolic:
       return MemoryAt(operand.expr);
@@ -357,6 +362,7 @@ Loc Lowering::Destination(const Operand& operand) {
       return MemoryAt(Address(operand.reg, operand.expr));
     case Mode::Indirect:
       return MemoryAt(Address(operand.reg, ""));
+    case Mode::Register:
     case Mode::Immediate:
     case Mode::IndirectIncrement:
       break;
@@ -413,10 +419,6 @@ void Lowering::CarryToCf(bool borrow) {
 
 void Lowering::Move(Width width, Loc source, const Loc& destination) {
   if (width == Width::Word) {
-    if (source.kind == Loc::Mem && destination.kind == Loc::Mem) {
-      Emit("movw", source.word, "%ax");
-      source = Ax();
-    }
     if (source.kind == Loc::Imm && source.numeric && source.value == 0 &&
         destination.kind == Loc::Reg && live_ == 0 && destination.word != "%sp") {
       Emit("xorw", destination.word, destination.word);
@@ -457,9 +459,6 @@ void Lowering::Move(Width width, Loc source, const Loc& destination) {
   if (source.kind == Loc::Reg && source.byte.empty()) {
     Emit("movw", source.word, "%ax");
     source = Ax();
-  } else if (source.kind == Loc::Mem) {
-    Emit("movb", source.byte, "%al");
-    source = Ax();
   }
   Emit("movb", source.byte, destination.byte);
 }
@@ -467,10 +466,6 @@ void Lowering::Move(Width width, Loc source, const Loc& destination) {
 void Lowering::Binary(const std::string& op, Width width, Loc source, const Loc& destination,
                       bool writes) {
   if (width == Width::Word) {
-    if (source.kind == Loc::Mem && destination.kind == Loc::Mem) {
-      Emit("movw", source.word, "%ax");
-      source = Ax();
-    }
     Emit(op + "w", source.word, destination.word);
     return;
   }
@@ -502,10 +497,6 @@ void Lowering::Binary(const std::string& op, Width width, Loc source, const Loc&
       temporary_ -= 2;
     }
     return;
-  }
-  if (source.kind == Loc::Mem && destination.kind == Loc::Mem) {
-    Emit("movb", source.byte, "%al");
-    source = Ax();
   }
   Emit(op + "b", source.byte, destination.byte);
   if (writes && !destination.high.empty()) Emit("movb", "$0", destination.high);
@@ -541,8 +532,7 @@ void Lowering::TwoOperand(const Instruction& ins) {
   const Width width = ins.width;
   const Operand& src = ins.operands[0];
   const Operand& dst = ins.operands[1];
-  if (src.mode == Mode::IndirectIncrement && dst.reg == src.reg && dst.mode != Mode::Absolute &&
-      dst.mode != Mode::Immediate && dst.mode != Mode::Symbolic) {
+  if (src.mode == Mode::IndirectIncrement && dst.reg == src.reg) {
     Refuse("an autoincremented register used again in the destination");
   }
   const bool writes = m != "cmp" && m != "bit";
@@ -676,10 +666,7 @@ void Lowering::OneOperand(const Instruction& ins) {
   const std::string& m = ins.mnemonic;
   const Operand& operand = ins.operands[0];
   if (m == "push") {
-    if ((operand.mode == Mode::Register && operand.reg == 1) ||
-        ((operand.mode == Mode::Indexed || operand.mode == Mode::Indirect ||
-          operand.mode == Mode::IndirectIncrement) &&
-         operand.reg == 1)) {
+    if (operand.reg == 1) {
       Refuse("pushing the stack pointer or what it addresses");
     }
     Loc source = Source(operand, Width::Word);
@@ -695,7 +682,7 @@ void Lowering::OneOperand(const Instruction& ins) {
     return;
   }
   if (m == "pop") {
-    if (operand.reg == 1 && operand.mode != Mode::Absolute && operand.mode != Mode::Symbolic) {
+    if (operand.reg == 1) {
       Refuse("popping into the stack pointer or what it addresses");
     }
     const Loc destination = Destination(operand);
@@ -782,20 +769,7 @@ void Lowering::ConditionalJump(const Instruction& ins) {
     need(state_.zero, "Z");
     Emit(m == "jeq" || m == "jz" ? "jz" : "jnz", target);
   } else if (m == "jc" || m == "jhs" || m == "jnc" || m == "jlo") {
-    const bool on_carry = m == "jc" || m == "jhs";
-    switch (state_.carry) {
-      case Carry::InCf:
-        Emit(on_carry ? "jc" : "jnc", target);
-        break;
-      case Carry::NotCf:
-        Emit(on_carry ? "jnc" : "jc", target);
-        break;
-      case Carry::NotZf:
-        Emit(on_carry ? "jnz" : "jz", target);
-        break;
-      case Carry::Unknown:
-        Refuse("the C flag is not known here");
-    }
+    Emit(JumpOnCarry(m == "jc" || m == "jhs"), target);
   } else if (m == "jn") {
     need(state_.negative, "N");
     Emit("js", target);
@@ -808,14 +782,14 @@ void Lowering::ConditionalJump(const Instruction& ins) {
   }
 }
 
-std::string Lowering::JumpIfNoCarry() {
+std::string Lowering::JumpOnCarry(bool set) {
   switch (state_.carry) {
     case Carry::InCf:
-      return "jnc";
+      return set ? "jc" : "jnc";
     case Carry::NotCf:
-      return "jc";
+      return set ? "jnc" : "jc";
     case Carry::NotZf:
-      return "jz";
+      return set ? "jnz" : "jz";
     case Carry::Unknown:
       break;
   }
@@ -828,7 +802,7 @@ void Lowering::StatusBit(const Instruction& ins) {
   if (ins.mnemonic == "notc") {
     // rY := not C; BIC keeps the flags, and so do MOV and the jump.
     Emit("movw", "$1", destination.word);
-    Emit(JumpIfNoCarry(), "1f");
+    Emit(JumpOnCarry(false), "1f");
     Emit("movw", "$0", destination.word);
     Emit("1:");
   } else {
@@ -836,7 +810,7 @@ void Lowering::StatusBit(const Instruction& ins) {
     IntegerValue(ins.operands[0].expr, bit);
     std::string skip;
     if (bit == 0) {
-      skip = JumpIfNoCarry();
+      skip = JumpOnCarry(false);
     } else if (bit == 1) {
       if (!state_.zero) Refuse("the Z flag is not known here");
       skip = "jnz";

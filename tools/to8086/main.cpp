@@ -1,6 +1,7 @@
 // to8086 IN.s OUT.s: translates clang's MSP430 assembly into 8086 assembly.
 // A line it cannot translate exactly is an error with its line number, and
 // no output is written.
+#include <cstdio>
 #include <fstream>
 #include <iostream>
 #include <sstream>

@@ -33,10 +33,6 @@ std::string StripComment(const std::string& line) {
   return line;
 }
 
-bool IsSymbolChar(char c) {
-  return std::isalnum(static_cast<unsigned char>(c)) || c == '_' || c == '.' || c == '$';
-}
-
 // Splits operands at the commas outside parentheses.
 std::vector<std::string> SplitOperands(const std::string& text) {
   std::vector<std::string> parts;
@@ -57,6 +53,10 @@ std::vector<std::string> SplitOperands(const std::string& text) {
 }
 
 }  // namespace
+
+bool IsSymbolChar(char c) {
+  return std::isalnum(static_cast<unsigned char>(c)) || c == '_' || c == '.' || c == '$';
+}
 
 int RegisterNumber(const std::string& name) {
   if (name == "pc") return 0;

@@ -28,7 +28,7 @@ enum class Mode {
 
 struct Operand {
   Mode mode;
-  int reg = -1;      // 0..15 for the register modes
+  int reg = -1;      // 0..15 for the register modes, -1 for #x, &x and x
   std::string expr;  // displacement, immediate or address, as written
 };
 
@@ -58,6 +58,9 @@ Operand ParseOperand(const std::string& text);
 
 // The register number of "r0".."r15" and the aliases pc, sp, sr, cg; -1 otherwise.
 int RegisterNumber(const std::string& name);
+
+// Whether c can be part of a symbol or label name.
+bool IsSymbolChar(char c);
 
 // Whether expr is a plain integer, and its value.
 bool IntegerValue(const std::string& expr, long& value);
