@@ -9,8 +9,9 @@
 #include <sstream>
 #include <string>
 
+#include "machine/sim/session.h"
+#include "tests/com_support.h"
 #include "tests/to8086/cases.h"
-#include "tests/to8086/com_runner.h"
 #include "tools/to8086/msp430_source.h"
 #include "tools/to8086/register_map.h"
 
@@ -33,11 +34,17 @@ std::vector<std::string> Lines(const std::string& text) {
 
 class Differential : public testing::TestWithParam<const char*> {};
 
+// On the simulated PC's emulated 8086, which also refuses any instruction
+// the 8086 lacks and any write outside the program's segment.
 TEST_P(Differential, TranslatedCodeComputesWhatTheHostComputes) {
-  const ComRun run = RunCom(ReadFile(GetParam()));
-  ASSERT_EQ(run.fault, "");
+  sim::Options options;
+  options.cpu = sim::Processor::k8086;
+  const sim::RunResult run =
+      sim::RunCom(tarnwick_com::Program(GetParam()), sim::SampleMachine(), options);
+  ASSERT_EQ(run.failure, "");
   EXPECT_EQ(run.status, 0);
-  const std::vector<std::string> host = Lines(HostOutput()), dos = Lines(run.output);
+  EXPECT_EQ(run.err, "");
+  const std::vector<std::string> host = Lines(HostOutput()), dos = Lines(run.out);
   ASSERT_GT(host.size(), 800u);
   int mismatches = 0;
   for (size_t i = 0; i < host.size() && mismatches < 20; ++i) {
@@ -51,7 +58,7 @@ TEST_P(Differential, TranslatedCodeComputesWhatTheHostComputes) {
 }
 
 // XLATCASE.COM compiled for speed (-Os), XLATCASZ.COM for size (-Oz).
-INSTANTIATE_TEST_SUITE_P(Builds, Differential, testing::Values(XLATCASE_COM, XLATCASZ_COM));
+INSTANTIATE_TEST_SUITE_P(Builds, Differential, testing::Values("XLATCASE.COM", "XLATCASZ.COM"));
 
 // An operand form as the translator tells them apart.
 std::string Form(const to8086::Operand& operand, to8086::Width width) {

@@ -9,7 +9,6 @@
 #include <sstream>
 #include <stdexcept>
 
-#include "tests/to8086/com_runner.h"
 #include "tools/to8086/register_map.h"
 #include "tools/to8086/translate.h"
 
@@ -19,6 +18,12 @@ namespace {
 
 constexpr uint32_t kSegment = 0x1000;
 constexpr uint32_t kBase = kSegment * 16;
+
+std::vector<uint8_t> ReadFile(const std::string& path) {
+  std::ifstream in(path, std::ios::binary);
+  if (!in) throw std::runtime_error("cannot read " + path);
+  return std::vector<uint8_t>(std::istreambuf_iterator<char>(in), {});
+}
 
 std::string Source(const std::vector<Snippet>& snippets) {
   std::string text = "\t.text\n";
