@@ -28,6 +28,8 @@ void Substitute(Text& text, const Text& arguments) {
     const char* separator = machine::FindByte(item, ListSeparator, static_cast<size_t>(end - item));
     const char* itemEnd = separator != nullptr ? separator : end;
     placeholder.chars[0] = PlaceholderMark;
+    // "%0" to "%9", more than any of the report's argument lists needs,
+    // without AppendDecimal's division, which an 8086 pays for every item.
     if (index < 10) {
       placeholder.chars[1] = static_cast<char>('0' + index);
       placeholder.length = 2;

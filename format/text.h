@@ -16,6 +16,15 @@ struct Text {
 };
 static_assert(sizeof(Text) == 256, "Text is a length byte and 255 characters");
 
+// Scratch Texts. A few operations of the report's busiest paths keep their
+// working Texts in BSS, as function-local statics, rather than on the stack:
+// the 8086 build reaches a static by its address, and a block on the stack
+// only through a copy of SP in another register, which costs bytes of
+// TARNWICK.COM (which must stay within 8 KB) and instructions of every
+// report. Each such Text serves one call of its function, is never handed
+// out and is not read after the call; none of these functions calls itself,
+// directly or through another.
+
 // Appends count bytes of source, keeping at most kTextCapacity characters.
 void AppendChars(Text& text, const char* source, size_t count);
 inline void Append(Text& text, const Text& tail) {
@@ -29,15 +38,6 @@ void AppendString(Text& text, const char* source);
 
 // to := from, copying only the characters in use.
 void Assign(Text& to, const Text& from);
-
-// Scratch Texts. A few operations of the report's busiest paths keep their
-// working Texts in BSS, as function-local statics, rather than on the stack:
-// the 8086 build reaches a static by its address, and a block on the stack
-// only through a copy of SP in another register, which costs bytes of
-// TARNWICK.COM (which must stay within 8 KB) and instructions of every
-// report. Each such Text serves one call of its function, is never handed
-// out and is not read after the call; none of these functions calls itself,
-// directly or through another.
 
 // A Text holding the NUL-terminated string (cut at 255 characters).
 Text MakeText(const char* source);

@@ -1,7 +1,8 @@
 // Byte-block primitives: the inner loops of the message scan and of the text
-// operations. On DOS they are single string instructions (machine/dos/
+// operations. On DOS they are built on the string instructions (machine/dos/
 // bytes.s); on the host they are the C library's memchr, strncmp, memmove,
-// memset and strlen (machine/sim/bytes.cpp). Blocks are below 64 KB.
+// memset and strlen and std::search (machine/sim/bytes.cpp). Blocks are
+// below 64 KB.
 #pragma once
 
 #include <cstddef>

@@ -1,11 +1,12 @@
-# The byte-block primitives of machine/bytes.h, one string instruction
-# each, and the memory routines clang calls for block copies, fills and
-# compares even in freestanding code: memcpy and memmove are CopyBytes,
+# The byte-block primitives of machine/bytes.h, built on the string
+# instructions, and the memory routines clang calls for block copies, fills
+# and compares even in freestanding code: memcpy and memmove are CopyBytes,
 # memset is FillBytes, under a second name.
 #
 # Arguments in BX, CX, DX, the result in BX; see tools/to8086/register_map.h.
 # Addresses are offsets in the program's segment with DS = ES, counts below
-# 64K. SI and DI are kept in AX and BP, which a callee may change. The
+# 64K. SI and DI are kept: in AX and BP, which a callee may change, or on the
+# stack where those hold other values (FindBytes, NextStringWith). The
 # direction flag is clear on entry and on return.
 
         .code16

@@ -65,14 +65,6 @@ uint16_t OwnSegment() {
   return Dos(0x6200).bx;
 }  // the PSP's, which is ours
 
-uint16_t Flags() {
-  return door_check_flags();
-}
-
-bool EsIsDs() {
-  return door_check_es_is_ds();
-}
-
 void CheckGloveBox() {
   const Regs saved = Dos(0x3500 | kSpareVector);
   Regs set = {};
@@ -86,10 +78,10 @@ void CheckGloveBox() {
             regs.si == 0x6786 && regs.di == 0x7897 && regs.es == 0x1231,
         "every register goes in and comes back in its own place");
   Check(machine::Carry(regs), "carry set by the service is stored");
-  const uint16_t flags = Flags();
+  const uint16_t flags = door_check_flags();
   Check((flags & 0x0400) == 0, "direction flag clear after the call");
   Check((flags & 0x0200) != 0, "interrupts enabled after the call");
-  Check(EsIsDs(), "ES equals DS after the call");
+  Check(door_check_es_is_ds(), "ES equals DS after the call");
 
   regs = {0x1230, 0, 0, 0, 0, 0, 0, machine::kCarryFlag};
   machine::Interrupt(kSpareVector, regs);
@@ -264,7 +256,8 @@ void CheckBytes() {
 namespace report {
 
 void ProgramMain() {
-  Check(EsIsDs() && (Flags() & 0x0400) == 0, "start-up leaves ES = DS and DF clear");
+  Check(door_check_es_is_ds() && (door_check_flags() & 0x0400) == 0,
+        "start-up leaves ES = DS and DF clear");
   CheckGloveBox();
   CheckPeek();
   CheckHandlers();
