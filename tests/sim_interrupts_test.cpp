@@ -17,17 +17,11 @@ namespace {
 using machine::Regs;
 using sim::Machine;
 using sim::Session;
+using tarnwick_test::Query;
 
 Regs Ask(uint8_t vector, Regs regs) {
   machine::Interrupt(vector, regs);
   return regs;
-}
-
-Regs Query(uint16_t ax, uint16_t bx) {
-  Regs regs{};
-  regs.ax = ax;
-  regs.bx = bx;
-  return Ask(0x21, regs);
 }
 
 Regs DriveParams(uint8_t drive) {
