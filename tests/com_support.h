@@ -41,9 +41,11 @@ inline const std::vector<uint8_t>& Program(const std::string& name) {
 // One emulated processor per program and options: what it translated is
 // kept from run to run.
 inline sim::ComCpu& Cpu(const std::string& name, const sim::Options& options) {
-  using Key = std::tuple<std::string, sim::Processor, bool, std::string, uint64_t>;
+  // Every option the processor keeps from its construction.
+  using Key = std::tuple<std::string, sim::Processor, bool, std::string, uint64_t, bool>;
   static std::map<Key, std::unique_ptr<sim::ComCpu>> cpus;
-  const Key key{name, options.cpu, options.hostile, options.tail, options.budget};
+  const Key key{name,         options.cpu,    options.hostile,
+                options.tail, options.budget, options.count_instructions};
   std::unique_ptr<sim::ComCpu>& cpu = cpus[key];
   if (!cpu) cpu = std::make_unique<sim::ComCpu>(Program(name), options);
   return *cpu;
