@@ -6,13 +6,12 @@
 // INT 23h handler did not note the break.
 #include <gtest/gtest.h>
 
-#include <fstream>
-#include <iterator>
 #include <sstream>
 #include <string>
 #include <vector>
 
 #include "com_support.h"
+#include "fixture_files.h"
 #include "machine/sim/pc_layout.h"
 
 namespace {
@@ -172,10 +171,10 @@ class ComDoorCheckTest : public ::testing::TestWithParam<sim::Processor> {
     const sim::RunResult run = tarnwick_com::RunBinary("DOORCHK.COM", machine, options);
     EXPECT_EQ(run.failure, "");
     EXPECT_EQ(run.status, 0) << run.failure;
-    std::ifstream golden(TARNWICK_SOURCE_DIR "/tests/dos/golden/door-check.txt", std::ios::binary);
-    const std::string expected((std::istreambuf_iterator<char>(golden)), {});
+    const std::string expected =
+        tarnwick_fixtures::ReadFile(TARNWICK_SOURCE_DIR "/tests/dos/golden/door-check.txt");
     ASSERT_FALSE(expected.empty());
-    EXPECT_TRUE(run.out == expected) << tarnwick_com::FirstDifference(run.out, expected);
+    EXPECT_TRUE(run.out == expected) << tarnwick_fixtures::FirstDifference(run.out, expected);
   }
 };
 

@@ -102,11 +102,10 @@ class ComFaultTableTest : public ::testing::TestWithParam<int> {
 TEST_P(ComFaultTableTest, AWriteRefusedAtEachLine) {
   const Subject& s = subject();
   BinaryRuns runs(s);
-  const uint16_t codes[] = {29, 5, 0, 0xFFFF};
   for (size_t line = 0; line < s.line_starts.size() && !HasFailure(); ++line) {
     const size_t at = s.line_starts[line];
     sim::Machine m = s.machine;
-    m.faults.stdout_error = sim::StdoutError{static_cast<uint32_t>(at), codes[line % 4], {}};
+    m.faults.stdout_error = tarnwick_fault::RefusedFromLine(line, at);
     runs.Expect(line, runs.WriteOfByte(at), m, "refused from line " + std::to_string(line + 1));
   }
 }
@@ -116,9 +115,9 @@ TEST_P(ComFaultTableTest, AWriteRaisingACriticalErrorAtEachLine) {
   BinaryRuns runs(s);
   for (size_t line = 0; line < s.line_starts.size() && !HasFailure(); ++line) {
     const size_t at = s.line_starts[line];
-    const uint8_t error = static_cast<uint8_t>(line % 32);
+    const uint8_t error = tarnwick_fault::DeviceErrorOfLine(line);
     sim::Machine m = s.machine;
-    m.faults.stdout_error = sim::StdoutError{static_cast<uint32_t>(at), 0, error};
+    m.faults.stdout_error = tarnwick_fault::CriticalFromLine(line, at);
     runs.Expect(
         line, runs.WriteOfByte(at), m,
         "critical error " + std::to_string(error) + " from line " + std::to_string(line + 1));
@@ -171,7 +170,7 @@ TEST_P(ComCriticalTableTest, EveryDeviceErrorOnEachLetter) {
   for (uint8_t letter = 1; letter <= 26 && !::testing::Test::HasFailure(); ++letter) {
     const std::string shown = std::string("Drive ") + char('A' + letter - 1) + ":\r\n";
     if (s.report.find(shown) == std::string::npos) continue;  // a diskette letter left out
-    for (int error = 0; error < 32; ++error) {
+    for (int error = 0; error < tarnwick_fault::kDeviceErrors; ++error) {
       sim::Machine m = s.machine;
       sim::LetterAnswers& answers = m.letters[letter - 1];
       (query == 0x4408 ? answers.removable : answers.remote) =

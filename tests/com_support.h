@@ -15,6 +15,7 @@
 #include <tuple>
 #include <vector>
 
+#include "fixture_files.h"
 #include "machine/sim/com_cpu.h"
 #include "machine/sim/session.h"
 
@@ -40,9 +41,11 @@ inline const std::vector<uint8_t>& Program(const std::string& name) {
 // One emulated processor per program and options: what it translated is
 // kept from run to run.
 inline sim::ComCpu& Cpu(const std::string& name, const sim::Options& options) {
-  using Key = std::tuple<std::string, sim::Processor, bool, std::string, uint64_t>;
+  // Every option the processor keeps from its construction.
+  using Key = std::tuple<std::string, sim::Processor, bool, std::string, uint64_t, bool>;
   static std::map<Key, std::unique_ptr<sim::ComCpu>> cpus;
-  const Key key{name, options.cpu, options.hostile, options.tail, options.budget};
+  const Key key{name,         options.cpu,    options.hostile,
+                options.tail, options.budget, options.count_instructions};
   std::unique_ptr<sim::ComCpu>& cpu = cpus[key];
   if (!cpu) cpu = std::make_unique<sim::ComCpu>(Program(name), options);
   return *cpu;
@@ -74,17 +77,6 @@ inline std::vector<sim::Processor> CheckedProcessors() {
   return processors;
 }
 
-// Where two outputs part, for a readable failure.
-inline std::string FirstDifference(const std::string& actual, const std::string& expected) {
-  size_t at = 0;
-  while (at < actual.size() && at < expected.size() && actual[at] == expected[at]) ++at;
-  const size_t from = expected.rfind('\n', at == 0 ? 0 : at - 1);
-  const size_t start = from == std::string::npos ? 0 : from + 1;
-  return "byte " + std::to_string(at) + " of " + std::to_string(expected.size()) +
-         "\n  expected: " + expected.substr(start, expected.find('\n', start) - start) +
-         "\n  actual:   " + actual.substr(start, actual.find('\n', start) - start);
-}
-
 // The binary did exactly what the host build did: the same bytes on
 // standard output and standard error, the same status, and the harness had
 // no reason to stop either.
@@ -93,7 +85,8 @@ inline void ExpectSameRun(const sim::RunResult& binary, const sim::RunResult& ho
   EXPECT_EQ(binary.failure, "") << what;
   EXPECT_EQ(host.failure, "") << what;
   EXPECT_EQ(binary.status, host.status) << what;
-  EXPECT_TRUE(binary.out == host.out) << what << ": " << FirstDifference(binary.out, host.out);
+  EXPECT_TRUE(binary.out == host.out)
+      << what << ": " << tarnwick_fixtures::FirstDifference(binary.out, host.out);
   EXPECT_EQ(binary.err, host.err) << what;
 }
 

@@ -19,4 +19,14 @@ inline machine::Regs WriteThroughDoor(uint16_t handle, const std::string& data) 
   return regs;
 }
 
+// INT 21h with AX and BX, the other registers zero; the registers DOS gave
+// back.
+inline machine::Regs Query(uint16_t ax, uint16_t bx) {
+  machine::Regs regs{};
+  regs.ax = ax;
+  regs.bx = bx;
+  machine::Interrupt(0x21, regs);
+  return regs;
+}
+
 }  // namespace tarnwick_test

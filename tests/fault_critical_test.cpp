@@ -12,8 +12,6 @@ namespace {
 using tarnwick_fault::Subject;
 using tarnwick_fault::Subjects;
 
-constexpr int kDeviceErrors = 32;
-
 struct Query {
   const char* name;
   sim::DosAnswer sim::LetterAnswers::*answer;
@@ -51,7 +49,7 @@ TEST(FaultCriticalTest, EveryDeviceErrorOnEitherQueryOfEachLetterIsReportedAs150
       const int letter_line = LetterLine(s, letter);
       if (letter_line < 0) continue;
       for (const Query& q : kQueries) {
-        for (int error = 0; error < kDeviceErrors; ++error) {
+        for (int error = 0; error < tarnwick_fault::kDeviceErrors; ++error) {
           const std::string what =
               s.name + ", " + letter + ": " + q.name + " critical error " + std::to_string(error);
           sim::Machine m = s.machine;

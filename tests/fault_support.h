@@ -17,6 +17,23 @@ namespace tarnwick_fault {
 
 constexpr size_t kBufferSize = 512;  // what a redirected run hands over at a time
 const std::string kWriteMessage = "Tarnwick: cannot write to standard output\r\n";
+constexpr int kDeviceErrors = 32;  // the critical device errors, 0 to 31
+
+// The write faults of the tables at line number line (0-based), which starts
+// at byte at. Refused with one of four DOS errors in turn: carry decides, so
+// a refusal with code 0 is a refusal too.
+inline sim::StdoutError RefusedFromLine(size_t line, size_t at) {
+  const uint16_t codes[] = {29, 5, 0, 0xFFFF};
+  return sim::StdoutError{static_cast<uint32_t>(at), codes[line % 4], {}};
+}
+
+// A critical error, each line another device error.
+inline uint8_t DeviceErrorOfLine(size_t line) {
+  return static_cast<uint8_t>(line % kDeviceErrors);
+}
+inline sim::StdoutError CriticalFromLine(size_t line, size_t at) {
+  return sim::StdoutError{static_cast<uint32_t>(at), 0, DeviceErrorOfLine(line)};
+}
 
 // A machine with standard output on the console or redirected to a file.
 struct Subject {

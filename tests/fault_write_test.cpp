@@ -23,14 +23,12 @@ size_t HandedOverBefore(const Subject& s, size_t at) {
 }
 
 TEST(FaultWriteTest, AWriteRefusedAtEachLineEndsWith102AfterWhatWasHandedOver) {
-  // Carry decides, so a refusal with code 0 is a refusal too.
-  const uint16_t codes[] = {29, 5, 0, 0xFFFF};
   for (const Subject& s : Subjects()) {
     for (size_t line = 0; line < s.line_starts.size(); ++line) {
       const size_t at = s.line_starts[line];
       const std::string what = s.name + ", refused from line " + std::to_string(line + 1);
       sim::Machine m = s.machine;
-      m.faults.stdout_error = sim::StdoutError{static_cast<uint32_t>(at), codes[line % 4], {}};
+      m.faults.stdout_error = tarnwick_fault::RefusedFromLine(line, at);
       const sim::RunResult run = sim::RunProgram(m);
       EXPECT_EQ(run.status, 102) << what;
       EXPECT_EQ(run.out, s.report.substr(0, HandedOverBefore(s, at))) << what;
@@ -48,11 +46,11 @@ TEST(FaultWriteTest, AWriteRaisingACriticalErrorAtEachLineEndsWith102) {
   for (const Subject& s : Subjects()) {
     for (size_t line = 0; line < s.line_starts.size(); ++line) {
       const size_t at = s.line_starts[line];
-      const uint8_t error = static_cast<uint8_t>(line % 32);
+      const uint8_t error = tarnwick_fault::DeviceErrorOfLine(line);
       const std::string what = s.name + ", critical error " + std::to_string(error) +
                                " from line " + std::to_string(line + 1);
       sim::Machine m = s.machine;
-      m.faults.stdout_error = sim::StdoutError{static_cast<uint32_t>(at), 0, error};
+      m.faults.stdout_error = tarnwick_fault::CriticalFromLine(line, at);
       const sim::RunResult run = sim::RunProgram(m);
       EXPECT_EQ(run.status, 102) << what;
       EXPECT_EQ(run.out, s.report.substr(0, HandedOverBefore(s, at))) << what;

@@ -1,5 +1,6 @@
 // The machine fixtures of tests/machines/: NAME.json with its hand-written
-// report NAME.expected and, when it is not 0, its status in NAME.status.
+// report NAME.expected and, when it is not 0, its status in NAME.status; and
+// where an output parts from the one expected.
 #pragma once
 
 #include <algorithm>
@@ -45,6 +46,17 @@ inline std::string Expected(const std::string& name) {
 inline int ExpectedStatus(const std::string& name) {
   const fs::path status = Folder() / (name + ".status");
   return fs::exists(status) ? std::stoi(ReadFile(status)) : 0;
+}
+
+// Where an output parts from the one expected, for a readable failure.
+inline std::string FirstDifference(const std::string& actual, const std::string& expected) {
+  size_t at = 0;
+  while (at < actual.size() && at < expected.size() && actual[at] == expected[at]) ++at;
+  const size_t from = expected.rfind('\n', at == 0 ? 0 : at - 1);
+  const size_t start = from == std::string::npos ? 0 : from + 1;
+  return "byte " + std::to_string(at) + " of " + std::to_string(expected.size()) +
+         "\n  expected: " + expected.substr(start, expected.find('\n', start) - start) +
+         "\n  actual:   " + actual.substr(start, actual.find('\n', start) - start);
 }
 
 }  // namespace tarnwick_fixtures

@@ -18,17 +18,6 @@ const auto FixtureNames = tarnwick_fixtures::Names;
 
 const fs::path& kFixtures = tarnwick_fixtures::Folder();
 
-// The first line where two reports part, for a readable failure.
-std::string FirstDifference(const std::string& actual, const std::string& expected) {
-  size_t at = 0;
-  while (at < actual.size() && at < expected.size() && actual[at] == expected[at]) ++at;
-  const size_t line_start = expected.rfind('\n', at == 0 ? 0 : at - 1);
-  const size_t from = line_start == std::string::npos ? 0 : line_start + 1;
-  return "byte " + std::to_string(at) +
-         "\n  expected: " + expected.substr(from, expected.find('\n', from) - from) +
-         "\n  actual:   " + actual.substr(from, actual.find('\n', from) - from);
-}
-
 class FixtureTest : public ::testing::TestWithParam<std::string> {};
 
 TEST_P(FixtureTest, WritesTheExpectedReport) {
@@ -41,7 +30,7 @@ TEST_P(FixtureTest, WritesTheExpectedReport) {
 
   EXPECT_EQ(run.status, expected_status);
   EXPECT_EQ(run.out.size(), expected.size());
-  EXPECT_TRUE(run.out == expected) << FirstDifference(run.out, expected);
+  EXPECT_TRUE(run.out == expected) << tarnwick_fixtures::FirstDifference(run.out, expected);
   EXPECT_EQ(run.failure, "");
   EXPECT_TRUE(run.handlers_given_back);
   // A finished report and a break end without a word on standard error.

@@ -15,21 +15,25 @@ fail() {
   failures=$((failures + 1))
 }
 
-# expect_refused NAME STATUS [ARGS...]: status, nothing on stdout, one line on stderr.
-expect_refused() {
+# run_sim NAME STATUS [ARGS...]: tarnwick-sim with ARGS, standard output in
+# $work/out and standard error in $work/err; it must end with STATUS.
+run_sim() {
   name=$1
   want=$2
   shift 2
   "$sim" "$@" >"$work/out" 2>"$work/err"
   status=$?
   [ "$status" -eq "$want" ] || fail "$name: status $status, want $want"
+}
+
+# expect_refused NAME STATUS [ARGS...]: status, nothing on stdout, one line on stderr.
+expect_refused() {
+  run_sim "$@"
   [ -s "$work/out" ] && fail "$name: wrote to standard output"
   [ "$(wc -l <"$work/err")" -eq 1 ] || fail "$name: standard error is not one line: $(cat "$work/err")"
 }
 
-"$sim" >"$work/out" 2>"$work/err"
-status=$?
-[ "$status" -eq 0 ] || fail "sample: status $status"
+run_sim "sample" 0
 cmp -s "$work/out" "$machines/sample.expected" || fail "sample: report differs from sample.expected"
 [ -s "$work/err" ] && fail "sample: wrote to standard error"
 
@@ -57,9 +61,7 @@ expect_usage() {
   name=$1
   problem=$2
   shift 2
-  "$sim" "$@" >"$work/out" 2>"$work/err"
-  status=$?
-  [ "$status" -eq 2 ] || fail "$name: status $status, want 2"
+  run_sim "$name" 2 "$@"
   [ -s "$work/out" ] && fail "$name: wrote to standard output"
   head -n 1 "$work/err" | grep -q "^tarnwick-sim: .*$problem" ||
     fail "$name: first line $(head -n 1 "$work/err")"
@@ -74,9 +76,7 @@ expect_usage "--count-instructions without --com" "needs --com" --count-instruct
 expect_usage "unknown processor" "8086, 286 and 386" --com "$work/none.com" --cpu 486
 expect_usage "--com without its file" "needs a value" --com
 
-"$sim" --help >"$work/out" 2>"$work/err"
-status=$?
-[ "$status" -eq 0 ] || fail "--help: status $status"
+run_sim "--help" 0 --help
 [ -s "$work/err" ] && fail "--help: wrote to standard error"
 head -n 1 "$work/out" | grep -q "^usage: tarnwick-sim" || fail "--help: $(head -n 1 "$work/out")"
 grep -q -- "--com PROGRAM.COM" "$work/out" || fail "--help: --com not explained"
@@ -109,22 +109,16 @@ head -c "$size" "$machines/sample.expected" | cmp -s - "$work/limited" ||
   fail "ulimit -f: not the report's first bytes"
 
 # --com: the binary writes the same report, from the same machine files.
-"$sim" --com "$build/TARNWICK.COM" >"$work/out" 2>"$work/err"
-status=$?
-[ "$status" -eq 0 ] || fail "--com: status $status"
+run_sim "--com" 0 --com "$build/TARNWICK.COM"
 cmp -s "$work/out" "$machines/sample.expected" || fail "--com: report differs from sample.expected"
 [ -s "$work/err" ] && fail "--com: wrote to standard error"
-"$sim" --hostile --com "$build/TARNWICK.COM" "$machines/write_error.json" -- /X >"$work/out" 2>"$work/err"
-status=$?
-[ "$status" -eq 102 ] || fail "--com write_error: status $status"
+run_sim "--com write_error" 102 --hostile --com "$build/TARNWICK.COM" "$machines/write_error.json" -- /X
 cmp -s "$work/out" "$machines/write_error.expected" || fail "--com write_error: report differs"
 printf 'Tarnwick: cannot write to standard output\r\n' | cmp -s - "$work/err" ||
   fail "--com write_error: stderr $(cat "$work/err")"
 
 # --count-instructions: the same report, and one line more on stderr.
-"$sim" --count-instructions --cpu 8086 --com "$build/TARNWICK.COM" >"$work/out" 2>"$work/err"
-status=$?
-[ "$status" -eq 0 ] || fail "--count-instructions: status $status"
+run_sim "--count-instructions" 0 --count-instructions --cpu 8086 --com "$build/TARNWICK.COM"
 cmp -s "$work/out" "$machines/sample.expected" || fail "--count-instructions: report differs"
 grep -Eqx 'tarnwick-sim: [1-9][0-9]* instructions, stack [1-9][0-9]* bytes deep' "$work/err" &&
   [ "$(wc -l <"$work/err")" -eq 1 ] || fail "--count-instructions: stderr $(cat "$work/err")"
@@ -136,9 +130,7 @@ expect_harness() {
   want=$2
   start=$3
   shift 3
-  "$sim" "$@" >"$work/out" 2>"$work/err"
-  status=$?
-  [ "$status" -eq "$want" ] || fail "$name: status $status, want $want"
+  run_sim "$name" "$want" "$@"
   [ "$(wc -l <"$work/err")" -eq 1 ] || fail "$name: standard error is not one line: $(cat "$work/err")"
   grep -q "^tarnwick-sim: $start" "$work/err" || fail "$name: $(cat "$work/err")"
 }

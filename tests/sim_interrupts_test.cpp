@@ -17,17 +17,17 @@ namespace {
 using machine::Regs;
 using sim::Machine;
 using sim::Session;
+using tarnwick_test::Query;
 
 Regs Ask(uint8_t vector, Regs regs) {
   machine::Interrupt(vector, regs);
   return regs;
 }
 
-Regs Query(uint16_t ax, uint16_t bx) {
-  Regs regs{};
-  regs.ax = ax;
-  regs.bx = bx;
-  return Ask(0x21, regs);
+// The vector as INT 21h/35h gives it: ES:BX.
+sim::FarPointer Vector(uint8_t number) {
+  const Regs regs = Query(static_cast<uint16_t>(0x3500 | number), 0);
+  return sim::FarPointer{regs.es, regs.bx};
 }
 
 Regs DriveParams(uint8_t drive) {
@@ -142,17 +142,13 @@ TEST(SimDosTest, StandardOutputDeviceInformation) {
 
 TEST(SimDosTest, VectorsStartAtTheBiosStubsAndFollowTheProgramsHandlers) {
   Session pc(Machine{});
-  const auto vector = [](uint8_t number) {
-    const Regs regs = Query(static_cast<uint16_t>(0x3500 | number), 0);
-    return sim::FarPointer{regs.es, regs.bx};
-  };
-  EXPECT_EQ(vector(0x23), sim::VectorStub(0x23));
-  EXPECT_EQ(vector(0x24), sim::VectorStub(0x24));
-  EXPECT_EQ(vector(0x13), sim::VectorStub(0x13));
+  EXPECT_EQ(Vector(0x23), sim::VectorStub(0x23));
+  EXPECT_EQ(Vector(0x24), sim::VectorStub(0x24));
+  EXPECT_EQ(Vector(0x13), sim::VectorStub(0x13));
 
   machine::TakeOverHandlers();
-  EXPECT_EQ(vector(0x23), sim::HostCpu::kBreakHandler);
-  EXPECT_EQ(vector(0x24), sim::HostCpu::kCriticalHandler);
+  EXPECT_EQ(Vector(0x23), sim::HostCpu::kBreakHandler);
+  EXPECT_EQ(Vector(0x24), sim::HostCpu::kCriticalHandler);
   // The vector table reads the same byte by byte.
   const sim::FarPointer handler = sim::HostCpu::kCriticalHandler;
   EXPECT_EQ(machine::PeekByte(0, 0x24 * 4), handler.offset & 0xFF);
@@ -160,8 +156,8 @@ TEST(SimDosTest, VectorsStartAtTheBiosStubsAndFollowTheProgramsHandlers) {
   EXPECT_FALSE(pc.Result().handlers_given_back);
 
   machine::GiveBackHandlers();
-  EXPECT_EQ(vector(0x23), sim::VectorStub(0x23));
-  EXPECT_EQ(vector(0x24), sim::VectorStub(0x24));
+  EXPECT_EQ(Vector(0x23), sim::VectorStub(0x23));
+  EXPECT_EQ(Vector(0x24), sim::VectorStub(0x24));
   EXPECT_TRUE(pc.Result().handlers_given_back);
   EXPECT_EQ(pc.failure(), "");
 }
@@ -240,8 +236,7 @@ TEST(SimMachineTest, AVectorOfTheProgramsOwnStopsTheHostRun) {
   set.ax = 0x2566;
   set.dx = 0x0123;
   machine::Interrupt(0x21, set);
-  const Regs get = Query(0x3566, 0);
-  EXPECT_EQ(sim::FarPointer({get.es, get.bx}), sim::FarPointer({sim::kProgramSegment, 0x0123}));
+  EXPECT_EQ(Vector(0x66), sim::FarPointer({sim::kProgramSegment, 0x0123}));
   EXPECT_THROW(Ask(0x66, Regs{}), sim::ProgramEnded);
   EXPECT_EQ(pc.status(), sim::kStatusUnexpected);
   EXPECT_NE(pc.failure().find("INT 66h leads to a handler of the program's own"), std::string::npos)
@@ -362,8 +357,7 @@ TEST(SimMachineTest, NoStateSurvivesFromOneMachineToTheNext) {
   EXPECT_EQ(machine::TakeCriticalError(), -1);
   EXPECT_TRUE(next.calls().empty());
   EXPECT_TRUE(next.out().empty());
-  const Regs vector = Query(0x3523, 0);
-  EXPECT_EQ(sim::FarPointer({vector.es, vector.bx}), sim::VectorStub(0x23));
+  EXPECT_EQ(Vector(0x23), sim::VectorStub(0x23));
 }
 
 }  // namespace

@@ -26,11 +26,7 @@ Regs Write(uint16_t handle, const std::string& data) {
 }
 
 bool IsDevice(uint16_t handle) {
-  Regs regs{};
-  regs.ax = 0x4400;
-  regs.bx = handle;
-  machine::Interrupt(0x21, regs);
-  return (regs.dx & 0x0080) != 0;
+  return (tarnwick_test::Query(0x4400, handle).dx & 0x0080) != 0;
 }
 
 class Pipe {

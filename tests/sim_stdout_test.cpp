@@ -14,17 +14,10 @@ namespace {
 using machine::Regs;
 using sim::Machine;
 using sim::Session;
+using tarnwick_test::Query;
 
 Regs Write(uint16_t handle, const std::string& data) {
   return tarnwick_test::WriteThroughDoor(handle, data);
-}
-
-Regs Query(uint16_t ax, uint16_t bx) {
-  Regs regs{};
-  regs.ax = ax;
-  regs.bx = bx;
-  machine::Interrupt(0x21, regs);
-  return regs;
 }
 
 TEST(SimWriteTest, HandlesOneAndTwoAreCapturedApart) {

@@ -74,12 +74,7 @@ _start:
 print:
         movw    $t_regs, %si
         movw    $found, %bx
-1:      call    put_str
-        movw    (%bx), %ax
-        call    put_hex16
-        addw    $2, %bx
-        cmpb    $0, (%si)
-        jne     1b
+        call    put_words
         call    end_line
         movw    $t_psp, %si
         call    put_str
@@ -133,25 +128,6 @@ invalid:
         .byte   0x0F, 0x0B              # UD2
         movw    $0x4C02, %ax
         int     $0x21
-
-put_hex8:
-        pushw   %cx
-        movb    %al, %ah
-        movb    $4, %cl
-        shrb    %cl, %al
-        call    hex_digit
-        movb    %ah, %al
-        andb    $0x0F, %al
-        call    hex_digit
-        popw    %cx
-        ret
-
-hex_digit:
-        addb    $'0', %al
-        cmpb    $'9', %al
-        jbe     1f
-        addb    $7, %al
-1:      jmp     put_char
 
         .include "output.inc"
 

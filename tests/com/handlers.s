@@ -48,12 +48,7 @@ critical_case:
         call    put_hex16
         movw    $seen, %bx
         movw    $t_seen, %si
-1:      call    put_str                 # " AX=" and so on, one word each
-        movw    (%bx), %ax
-        call    put_hex16
-        addw    $2, %bx
-        cmpb    $0, (%si)
-        jne     1b
+        call    put_words               # " AX=" and so on, one word each
         call    end_line
         movw    $t_frame, %si
         call    put_str
