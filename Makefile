@@ -30,7 +30,7 @@ FUZZ_BUILD ?= build-fuzz
 FUZZ_SECONDS ?= 120
 FUZZ_SMOKE_SECONDS ?= 10
 
-.PHONY: all build run run-sim dist test fuzz bench deps clean format
+.PHONY: all build run run-sim dist test fuzz bench deps node-deps clean format
 
 all: build
 
@@ -65,15 +65,13 @@ dist: build
 	@zip -sf $(BUILD)/tarnwick.zip
 
 # Node and the emulators package for the DOSBox-X tests (tools/dosbox-x).
-.PHONY: node-deps
 node-deps:
 	@./tools/dosbox-x/install-node-deps
-test: node-deps
 
 # Every test, a CTest label at a time; then the host tests again under ASan
 # and UBSan, and a short run of each fuzz target over its kept corpus; then
 # a summary of every stage.
-test: build
+test: node-deps build
 	@./tools/install-packages $(DOSBOX_PACKAGES) $(FAULT_PACKAGES)
 	@./tests/run-all $(BUILD) $(SAN_BUILD) $(FUZZ_BUILD) $(JOBS) $(FUZZ_SMOKE_SECONDS)
 

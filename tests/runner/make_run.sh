@@ -94,7 +94,8 @@ text() {
   local size=$1
   yes 'not a disk image' | head -c "$size" > "$2"
 }
-cylinders() { truncate -s $(($1 * 16 * 63 * 512)) "$2"; }
+# cylinders N FILE: a blank hard-disk image of N cylinders.
+cylinders() { "$tools/make-media" hdd "$2" "$1"; }
 
 program=$build/TARNWICK.COM
 f=$work/medium
