@@ -512,12 +512,7 @@ void ComCpu::OnInstruction(uc_engine* uc, uint64_t address, uint32_t size, void*
     uc_emu_stop(uc);
     return;
   }
-  size_t at = 0;
-  while (at < length &&
-         (bytes[at] == 0x26 || bytes[at] == 0x2E || bytes[at] == 0x36 || bytes[at] == 0x3E ||
-          bytes[at] == 0xF0 || bytes[at] == 0xF2 || bytes[at] == 0xF3)) {
-    ++at;
-  }
+  const size_t at = OldPrefixLength(bytes, length);
   if (at < length && bytes[at] == 0x9C) {  // PUSHF
     if (processor == Processor::k286) {
       // IOPL and NT cannot be set in real mode: they read as 0.
