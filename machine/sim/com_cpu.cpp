@@ -22,7 +22,6 @@ constexpr uint16_t kEntryStack = 0xFFFE;
 // Never reached: the run ends through the session.
 constexpr uint64_t kNoEnd = 2 * kMegabyte;
 
-constexpr uint32_t kCarry = 0x0001;
 constexpr uint32_t kInterruptEnable = 0x0200;
 constexpr uint32_t kDirection = 0x0400;
 constexpr uint32_t kTrap = 0x0100;
@@ -302,7 +301,8 @@ void ComCpu::Interrupt(uint8_t vector) {
       {UC_X86_REG_SI, r.si}, {UC_X86_REG_DI, r.di}, {UC_X86_REG_ES, r.es}};
   for (const auto& [reg, value] : answer) SetReg16(reg, value);
   const uint32_t flags = Reg32(UC_X86_REG_EFLAGS);
-  SetReg32(UC_X86_REG_EFLAGS, (flags & ~kCarry) | (r.flags & kCarry));
+  SetReg32(UC_X86_REG_EFLAGS,
+           (flags & ~uint32_t{machine::kCarryFlag}) | (r.flags & machine::kCarryFlag));
   if (hostile_) Disturb(vector);
 }
 
@@ -362,7 +362,8 @@ HandlerReturn ComCpu::CallHandler(FarPointer handler, const std::vector<uint16_t
       {UC_X86_REG_CS, handler.segment}};
   for (const auto& [reg, value] : entry) SetReg16(reg, value);
   // Entered as an INT enters: interrupts and single steps off, carry clear.
-  SetReg32(UC_X86_REG_EFLAGS, Reg32(UC_X86_REG_EFLAGS) & ~(kInterruptEnable | kTrap | kCarry));
+  SetReg32(UC_X86_REG_EFLAGS,
+           Reg32(UC_X86_REG_EFLAGS) & ~(kInterruptEnable | kTrap | machine::kCarryFlag));
 
   ++nesting_;
   const uc_err err = uc_emu_start(uc_, Linear(handler), Linear(kHandlerReturn), 0, 0);
