@@ -114,8 +114,10 @@ ComCpu::ComCpu(const std::vector<uint8_t>& image, const Options& options)
       hostile_(options.hostile),
       budget_(options.budget),
       counting_(options.count_instructions) {
-  if (!ComImageProblem(image).empty()) throw std::invalid_argument(ComImageProblem(image));
-  if (options.tail.size() > 126) throw std::invalid_argument("command tail too long");
+  if (const std::string problem = ComImageProblem(image); !problem.empty()) {
+    throw std::invalid_argument(problem);
+  }
+  if (options.tail.size() > kLongestTail) throw std::invalid_argument("command tail too long");
   Check(uc_open(UC_ARCH_X86, UC_MODE_16, &uc_), "open the emulator");
   Map();
 
