@@ -67,6 +67,12 @@ std::string Address(uint16_t segment, uint16_t offset) {
   return text;
 }
 
+std::string LinearAddress(uint64_t linear) {
+  char text[24];
+  std::snprintf(text, sizeof text, "%05llX", static_cast<unsigned long long>(linear));
+  return text;
+}
+
 // The PSP DOS builds in front of a .COM: INT 20h at its start, the end of
 // the program's memory, the break and critical-error vectors of the parent,
 // handles 0 to 2 open, an empty environment, blank FCBs and the command tail.
@@ -541,9 +547,7 @@ void ComCpu::OnCount(uc_engine*, uint64_t, uint32_t, void* self) {
 bool ComCpu::OnBadAccess(uc_engine*, uc_mem_type type, uint64_t address, int size, int64_t,
                          void* self) {
   ComCpu& cpu = *static_cast<ComCpu*>(self);
-  char linear[16];
-  std::snprintf(linear, sizeof linear, "%05llX", static_cast<unsigned long long>(address));
-  const std::string what = std::to_string(size) + " bytes at linear " + linear;
+  const std::string what = std::to_string(size) + " bytes at linear " + LinearAddress(address);
   switch (type) {
     case UC_MEM_WRITE_PROT:
       cpu.session_->Fail(kStatusStray,
@@ -576,11 +580,10 @@ uint64_t ComCpu::OnLowRead(uc_engine* uc, uint64_t offset, unsigned size, void* 
 
 void ComCpu::OnLowWrite(uc_engine* uc, uint64_t offset, unsigned size, uint64_t, void* self) {
   ComCpu& cpu = *static_cast<ComCpu*>(self);
-  char linear[16];
-  std::snprintf(linear, sizeof linear, "%05llX", static_cast<unsigned long long>(offset));
-  cpu.session_->Fail(kStatusStray,
-                     "write of " + std::to_string(size) + " bytes at linear " + linear +
-                         " (the vector table is set through INT 21h/25h), at " + cpu.Here());
+  cpu.session_->Fail(kStatusStray, "write of " + std::to_string(size) + " bytes at linear " +
+                                       LinearAddress(offset) +
+                                       " (the vector table is set through INT 21h/25h), at " +
+                                       cpu.Here());
   uc_emu_stop(uc);
 }
 
