@@ -236,7 +236,7 @@ uint8_t Session::PeekByte(uint16_t segment, uint16_t offset) {
   call.segment = segment;
   call.offset = offset;
   calls_.push_back(call);
-  const uint32_t linear = (uint32_t{segment} << 4) + offset;
+  const uint32_t linear = Linear({segment, offset});
   // 0040:0075 and 0000:0475 are the same byte of the BIOS data area.
   if (linear == 0x475) return machine_.fixed_disks;
   // The vector table may be read as it stands, a byte at a time.
