@@ -20,11 +20,6 @@ void SetCarry(Regs& r, bool carry) {
   r.flags = carry ? (r.flags | machine::kCarryFlag) : (r.flags & ~machine::kCarryFlag);
 }
 
-// What a critical-error handler answers in AL.
-constexpr uint8_t kIgnore = 0;
-constexpr uint8_t kRetry = 1;
-constexpr uint8_t kAbort = 2;
-constexpr uint8_t kFail = 3;
 // AH of a critical error: ignore, retry and fail allowed (bits 5, 4, 3),
 // the area of the disk (bits 1-2) and whether it was a write (bit 0).
 constexpr uint8_t kQueryError = 0x38;         // reading DOS's area
@@ -241,7 +236,7 @@ uint8_t Session::PeekByte(uint16_t segment, uint16_t offset) {
   call.segment = segment;
   call.offset = offset;
   calls_.push_back(call);
-  const uint32_t linear = (uint32_t{segment} << 4) + offset;
+  const uint32_t linear = Linear({segment, offset});
   // 0040:0075 and 0000:0475 are the same byte of the BIOS data area.
   if (linear == 0x475) return machine_.fixed_disks;
   // The vector table may be read as it stands, a byte at a time.
@@ -309,13 +304,13 @@ std::optional<uint8_t> Session::RaiseCriticalError(uint8_t device_error, uint8_t
     if (ended()) return std::nullopt;
     const uint8_t action = LowByte(back.regs.ax);
     switch (action) {
-      case kIgnore:
-      case kFail:
+      case kCriticalIgnore:
+      case kCriticalFail:
         return action;
-      case kAbort:
+      case kCriticalAbort:
         EndProgram(0);  // as INT 21h/4Ch would, without the program's own status
         return std::nullopt;
-      case kRetry:
+      case kCriticalRetry:
         if (asked < kRetryLimit) continue;
         Fail(kStatusHang, "the INT 24h handler asked " + std::to_string(kRetryLimit) +
                               " times to retry a device that stays broken" + cpu_->Location());
@@ -344,7 +339,7 @@ void Session::AnswerLetterQuery(DosAnswer LetterAnswers::*query, Regs& r) {
   const auto action =
       RaiseCriticalError(*answer.critical, kQueryError, static_cast<uint8_t>(drive - 1));
   if (!action) return;
-  if (*action == kIgnore) {
+  if (*action == kCriticalIgnore) {
     // The call goes on as if the device had answered, with nothing to say.
     r.ax = 0;
     r.dx = 0;
@@ -364,7 +359,7 @@ void Session::WriteStdout(Regs& r, const char* data) {
     if (offer.critical) {
       const auto action = RaiseCriticalError(*offer.critical, kWriteError, kStdoutDrive);
       if (!action) return;
-      if (*action == kIgnore) {
+      if (*action == kCriticalIgnore) {
         SetCarry(r, false);
         r.ax = r.cx;  // DOS reports the bytes as written; they are lost
         return;

@@ -15,6 +15,8 @@ constexpr uint32_t kMegabyte = 0x100000;
 constexpr uint32_t kPage = 0x1000;
 constexpr uint32_t kSegmentSize = 0x10000;
 constexpr uint16_t kEntry = 0x0100;
+// Where the program's segment, its PSP first, starts in the megabyte.
+constexpr uint32_t kProgramBase = Linear({kProgramSegment, 0});
 // A .COM fills its segment from 0x100 up, below the zero word on the stack.
 constexpr size_t kLargestImage = kSegmentSize - kEntry - 2;
 // SP as DOS starts a .COM: below the zero word at the segment's top.
@@ -22,7 +24,6 @@ constexpr uint16_t kEntryStack = 0xFFFE;
 // Never reached: the run ends through the session.
 constexpr uint64_t kNoEnd = 2 * kMegabyte;
 
-constexpr uint32_t kCarry = 0x0001;
 constexpr uint32_t kInterruptEnable = 0x0200;
 constexpr uint32_t kDirection = 0x0400;
 constexpr uint32_t kTrap = 0x0100;
@@ -65,6 +66,12 @@ const char* ExceptionName(uint8_t vector) {
 std::string Address(uint16_t segment, uint16_t offset) {
   char text[16];
   std::snprintf(text, sizeof text, "%04X:%04X", segment, offset);
+  return text;
+}
+
+std::string LinearAddress(uint64_t linear) {
+  char text[24];
+  std::snprintf(text, sizeof text, "%05llX", static_cast<unsigned long long>(linear));
   return text;
 }
 
@@ -115,8 +122,10 @@ ComCpu::ComCpu(const std::vector<uint8_t>& image, const Options& options)
       hostile_(options.hostile),
       budget_(options.budget),
       counting_(options.count_instructions) {
-  if (!ComImageProblem(image).empty()) throw std::invalid_argument(ComImageProblem(image));
-  if (options.tail.size() > 126) throw std::invalid_argument("command tail too long");
+  if (const std::string problem = ComImageProblem(image); !problem.empty()) {
+    throw std::invalid_argument(problem);
+  }
+  if (options.tail.size() > kLongestTail) throw std::invalid_argument("command tail too long");
   Check(uc_open(UC_ARCH_X86, UC_MODE_16, &uc_), "open the emulator");
   Map();
 
@@ -135,14 +144,13 @@ ComCpu::ComCpu(const std::vector<uint8_t>& image, const Options& options)
   const uint8_t device[18] = {0xFF, 0xFF, 0xFF, 0xFF, 0x00, 0x00};
   Check(uc_mem_write(uc_, Linear(kBlockDevice), device, sizeof device), "write DOS");
   const char environment[] = "\0\0\1\0C:\\PROGRAM.COM";
-  Check(uc_mem_write(uc_, uint32_t{kEnvironmentSegment} << 4, environment, sizeof environment),
+  Check(uc_mem_write(uc_, Linear({kEnvironmentSegment, 0}), environment, sizeof environment),
         "write the environment");
 
   start_.assign(kSegmentSize, 0);
   BuildPsp(start_.data(), options.tail);
   std::memcpy(&start_[kEntry], image.data(), image.size());
-  Check(uc_mem_write(uc_, uint32_t{kProgramSegment} << 4, start_.data(), start_.size()),
-        "load the program");
+  Check(uc_mem_write(uc_, kProgramBase, start_.data(), start_.size()), "load the program");
 }
 
 ComCpu::~ComCpu() {
@@ -160,8 +168,8 @@ void ComCpu::Check(uc_err err, const char* what) {
 // it free memory and adapters, all read-only; the BIOS stubs on top.
 void ComCpu::Map() {
   Check(uc_mmio_map(uc_, 0, kPage, OnLowRead, this, OnLowWrite, this), "map the first page");
-  const uint32_t program = uint32_t{kProgramSegment} << 4;
-  const uint32_t bios = uint32_t{kBiosSegment} << 4;
+  const uint32_t program = kProgramBase;
+  const uint32_t bios = Linear({kBiosSegment, 0});
   Check(uc_mem_map(uc_, kPage, program - kPage, UC_PROT_READ), "map DOS");
   Check(uc_mem_map(uc_, program, kSegmentSize, UC_PROT_ALL), "map the program");
   Check(uc_mem_map(uc_, program + kSegmentSize, bios - program - kSegmentSize, UC_PROT_READ),
@@ -190,7 +198,7 @@ void ComCpu::Map() {
 // dropping what Unicorn translated from the bytes it overwrites (it does
 // not notice writes from outside the processor).
 void ComCpu::PutSegment(const std::vector<uint8_t>& bytes) {
-  const uint64_t base = uint64_t{kProgramSegment} << 4;
+  const uint64_t base = kProgramBase;
   std::vector<uint8_t> now(kSegmentSize);
   Check(uc_mem_read(uc_, base, now.data(), now.size()), "read the program");
   constexpr size_t kGap = 32;  // differences this close are put back in one go
@@ -248,7 +256,7 @@ void ComCpu::Resume(Session& session, const Checkpoint& at) {
 
 // On from CS:IP until the program ends or the session stops it.
 void ComCpu::RunFromCsIp() {
-  const uint64_t from = (uint64_t{Reg16(UC_X86_REG_CS)} << 4) + Reg16(UC_X86_REG_IP);
+  const uint64_t from = Linear({Reg16(UC_X86_REG_CS), Reg16(UC_X86_REG_IP)});
   const uc_err err = uc_emu_start(uc_, from, kNoEnd, 0, 0);
   if (session_->ended()) return;
   if (err == UC_ERR_INSN_INVALID) {
@@ -302,7 +310,8 @@ void ComCpu::Interrupt(uint8_t vector) {
       {UC_X86_REG_SI, r.si}, {UC_X86_REG_DI, r.di}, {UC_X86_REG_ES, r.es}};
   for (const auto& [reg, value] : answer) SetReg16(reg, value);
   const uint32_t flags = Reg32(UC_X86_REG_EFLAGS);
-  SetReg32(UC_X86_REG_EFLAGS, (flags & ~kCarry) | (r.flags & kCarry));
+  SetReg32(UC_X86_REG_EFLAGS,
+           (flags & ~uint32_t{machine::kCarryFlag}) | (r.flags & machine::kCarryFlag));
   if (hostile_) Disturb(vector);
 }
 
@@ -324,7 +333,7 @@ void ComCpu::Disturb(uint8_t vector) {
 
 const char* ComCpu::ProgramBytes(uint16_t segment, uint16_t offset, uint16_t count) {
   bytes_.assign(count + size_t{1}, 0);
-  const uint64_t linear = (uint64_t{segment} << 4) + offset;
+  const uint64_t linear = Linear({segment, offset});
   if (count > 0 && uc_mem_read(uc_, linear, bytes_.data(), count) != UC_ERR_OK) {
     session_->Fail(kStatusStray, "DOS was given memory that is not there, " +
                                      Address(segment, offset) + Location());
@@ -362,7 +371,8 @@ HandlerReturn ComCpu::CallHandler(FarPointer handler, const std::vector<uint16_t
       {UC_X86_REG_CS, handler.segment}};
   for (const auto& [reg, value] : entry) SetReg16(reg, value);
   // Entered as an INT enters: interrupts and single steps off, carry clear.
-  SetReg32(UC_X86_REG_EFLAGS, Reg32(UC_X86_REG_EFLAGS) & ~(kInterruptEnable | kTrap | kCarry));
+  SetReg32(UC_X86_REG_EFLAGS,
+           Reg32(UC_X86_REG_EFLAGS) & ~(kInterruptEnable | kTrap | machine::kCarryFlag));
 
   ++nesting_;
   const uc_err err = uc_emu_start(uc_, Linear(handler), Linear(kHandlerReturn), 0, 0);
@@ -427,8 +437,7 @@ void ComCpu::KeepCheckpoint(uint8_t vector, const machine::Regs& regs) {
   at.regs = regs;
   at.pc = session_->Save();
   at.segment.resize(kSegmentSize);
-  Check(uc_mem_read(uc_, uint64_t{kProgramSegment} << 4, at.segment.data(), kSegmentSize),
-        "keep the program");
+  Check(uc_mem_read(uc_, kProgramBase, at.segment.data(), kSegmentSize), "keep the program");
   uc_context* registers = nullptr;
   Check(uc_context_alloc(uc_, &registers), "keep the registers");
   at.registers.reset(registers, uc_context_free);
@@ -451,7 +460,7 @@ void ComCpu::Push(uint16_t word) {
   SetReg16(UC_X86_REG_SP, sp);
   uint8_t bytes[2];
   PutWord(bytes, word);
-  const uint64_t at = (uint64_t{Reg16(UC_X86_REG_SS)} << 4) + sp;
+  const uint64_t at = Linear({Reg16(UC_X86_REG_SS), sp});
   if (uc_mem_write(uc_, at, bytes, 2) != UC_ERR_OK) {
     session_->Fail(kStatusStray, "the stack at " + Address(Reg16(UC_X86_REG_SS), sp) +
                                      " is not writable memory" + Location());
@@ -487,7 +496,7 @@ void ComCpu::OnInstruction(uc_engine* uc, uint64_t address, uint32_t size, void*
   ComCpu& cpu = *static_cast<ComCpu*>(self);
   if (cpu.fix_pushed_flags_) {
     cpu.fix_pushed_flags_ = false;
-    const uint64_t top = (uint64_t{cpu.Reg16(UC_X86_REG_SS)} << 4) + cpu.Reg16(UC_X86_REG_SP);
+    const uint64_t top = Linear({cpu.Reg16(UC_X86_REG_SS), cpu.Reg16(UC_X86_REG_SP)});
     uint8_t word[2];
     if (uc_mem_read(uc, top, word, 2) == UC_ERR_OK) {
       PutWord(word, Word(word) | 0xF000);
@@ -512,12 +521,7 @@ void ComCpu::OnInstruction(uc_engine* uc, uint64_t address, uint32_t size, void*
     uc_emu_stop(uc);
     return;
   }
-  size_t at = 0;
-  while (at < length &&
-         (bytes[at] == 0x26 || bytes[at] == 0x2E || bytes[at] == 0x36 || bytes[at] == 0x3E ||
-          bytes[at] == 0xF0 || bytes[at] == 0xF2 || bytes[at] == 0xF3)) {
-    ++at;
-  }
+  const size_t at = OldPrefixLength(bytes, length);
   if (at < length && bytes[at] == 0x9C) {  // PUSHF
     if (processor == Processor::k286) {
       // IOPL and NT cannot be set in real mode: they read as 0.
@@ -543,9 +547,7 @@ void ComCpu::OnCount(uc_engine*, uint64_t, uint32_t, void* self) {
 bool ComCpu::OnBadAccess(uc_engine*, uc_mem_type type, uint64_t address, int size, int64_t,
                          void* self) {
   ComCpu& cpu = *static_cast<ComCpu*>(self);
-  char linear[16];
-  std::snprintf(linear, sizeof linear, "%05llX", static_cast<unsigned long long>(address));
-  const std::string what = std::to_string(size) + " bytes at linear " + linear;
+  const std::string what = std::to_string(size) + " bytes at linear " + LinearAddress(address);
   switch (type) {
     case UC_MEM_WRITE_PROT:
       cpu.session_->Fail(kStatusStray,
@@ -578,11 +580,10 @@ uint64_t ComCpu::OnLowRead(uc_engine* uc, uint64_t offset, unsigned size, void* 
 
 void ComCpu::OnLowWrite(uc_engine* uc, uint64_t offset, unsigned size, uint64_t, void* self) {
   ComCpu& cpu = *static_cast<ComCpu*>(self);
-  char linear[16];
-  std::snprintf(linear, sizeof linear, "%05llX", static_cast<unsigned long long>(offset));
-  cpu.session_->Fail(kStatusStray,
-                     "write of " + std::to_string(size) + " bytes at linear " + linear +
-                         " (the vector table is set through INT 21h/25h), at " + cpu.Here());
+  cpu.session_->Fail(kStatusStray, "write of " + std::to_string(size) + " bytes at linear " +
+                                       LinearAddress(offset) +
+                                       " (the vector table is set through INT 21h/25h), at " +
+                                       cpu.Here());
   uc_emu_stop(uc);
 }
 

@@ -15,6 +15,7 @@
 
 #include <unicorn/unicorn.h>
 
+#include <cstddef>
 #include <cstdint>
 #include <functional>
 #include <memory>
@@ -29,6 +30,10 @@ namespace sim {
 
 class Session;
 struct Options;
+
+// DOS keeps at most 126 bytes of a command tail (PSP:81h up to the CR), the
+// blank in front included.
+constexpr size_t kLongestTail = 126;
 
 // Why a .COM image cannot be run at all; empty when it can.
 std::string ComImageProblem(const std::vector<uint8_t>& image);

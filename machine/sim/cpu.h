@@ -21,6 +21,12 @@ struct FarPointer {
   bool operator!=(const FarPointer& other) const { return !(*this == other); }
 };
 
+// What an INT 24h handler answers in AL.
+constexpr uint8_t kCriticalIgnore = 0;
+constexpr uint8_t kCriticalRetry = 1;
+constexpr uint8_t kCriticalAbort = 2;
+constexpr uint8_t kCriticalFail = 3;
+
 // How a handler that DOS called came back.
 struct HandlerReturn {
   machine::Regs regs{};  // as it returned: AL is an INT 24h handler's answer, carry in flags

@@ -4,12 +4,6 @@
 
 namespace sim {
 
-namespace {
-
-constexpr uint8_t kAnswerFail = 3;  // what the program's INT 24h handler always answers
-
-}  // namespace
-
 const char* HostCpu::ProgramBytes(uint16_t, uint16_t, uint16_t) {
   // The host program hands over host memory; the only bytes DOS reads from
   // it are those DS:DX points at in the call being made.
@@ -36,7 +30,7 @@ HandlerReturn HostCpu::CallCriticalHandler(FarPointer handler, uint16_t, uint16_
   }
   critical_error = static_cast<int16_t>(di & 0xFF);
   HandlerReturn back;
-  back.regs.ax = kAnswerFail;
+  back.regs.ax = kCriticalFail;  // what the program's handler always answers
   return back;
 }
 

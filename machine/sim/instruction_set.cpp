@@ -64,10 +64,15 @@ const char* ProcessorName(Processor cpu) {
   return "?";
 }
 
-std::string ForeignPart(Processor cpu, const uint8_t* bytes, size_t size) {
-  if (cpu == Processor::k386) return "";
+size_t OldPrefixLength(const uint8_t* bytes, size_t size) {
   size_t at = 0;
   while (at < size && IsOldPrefix(bytes[at])) ++at;
+  return at;
+}
+
+std::string ForeignPart(Processor cpu, const uint8_t* bytes, size_t size) {
+  if (cpu == Processor::k386) return "";
+  const size_t at = OldPrefixLength(bytes, size);
   if (at == size) return "";
   const uint8_t opcode = bytes[at];
   switch (opcode) {

@@ -14,6 +14,10 @@ enum class Processor { k8086, k286, k386 };
 // The processor's name as messages give it ("8086", "80286", "80386").
 const char* ProcessorName(Processor cpu);
 
+// How many of the size bytes at bytes are prefixes the 8086 has (ES, CS,
+// SS, DS, LOCK, REPNE, REP): where the opcode is.
+size_t OldPrefixLength(const uint8_t* bytes, size_t size);
+
 // What makes the instruction at bytes (size bytes: the whole instruction,
 // or at least its prefixes, opcode and ModRM byte) foreign to cpu, such as
 // "operand-size prefix 66h"; empty when cpu has it.

@@ -44,8 +44,6 @@ constexpr char kUsage[] =
     "  114 the emulated processor could not go on. A run on the emulated processor\n"
     "  that takes longer than 30 seconds is a hang too.\n";
 
-// DOS keeps at most 126 bytes of a command tail, the blank in front included.
-constexpr size_t kLongestTail = 126;
 // A report takes some 20 ms on the emulated processor.
 constexpr unsigned kSecondsOnTheEmulator = 30;
 
@@ -69,7 +67,7 @@ std::string Parse(int argc, char** argv, CommandLine& line) {
     if (arg == "--") {
       std::string tail;
       for (int rest = i + 1; rest < argc; ++rest) tail += std::string(" ") + argv[rest];
-      line.options.tail = tail.substr(0, kLongestTail);
+      line.options.tail = tail.substr(0, sim::kLongestTail);
       break;
     }
     if (arg == "--help" || arg == "-h") {
