@@ -11,12 +11,14 @@
 #include <map>
 #include <memory>
 #include <sstream>
+#include <stdexcept>
 #include <string>
 #include <tuple>
 #include <vector>
 
 #include "fixture_files.h"
 #include "machine/sim/com_cpu.h"
+#include "machine/sim/instruction_set.h"
 #include "machine/sim/session.h"
 
 namespace tarnwick_com {
@@ -70,9 +72,10 @@ inline std::vector<sim::Processor> CheckedProcessors() {
   std::stringstream list(TARNWICK_COM_CPUS);
   std::string name;
   while (std::getline(list, name, ',')) {
-    if (name == "8086") processors.push_back(sim::Processor::k8086);
-    if (name == "286") processors.push_back(sim::Processor::k286);
-    if (name == "386") processors.push_back(sim::Processor::k386);
+    // A name that is no processor would drop its runs without a word.
+    const auto cpu = sim::ProcessorNamed(name);
+    if (!cpu) throw std::invalid_argument("TARNWICK_COM_CPUS: no processor " + name);
+    processors.push_back(*cpu);
   }
   return processors;
 }

@@ -64,6 +64,13 @@ const char* ProcessorName(Processor cpu) {
   return "?";
 }
 
+std::optional<Processor> ProcessorNamed(const std::string& name) {
+  if (name == "8086") return Processor::k8086;
+  if (name == "286") return Processor::k286;
+  if (name == "386") return Processor::k386;
+  return std::nullopt;
+}
+
 size_t OldPrefixLength(const uint8_t* bytes, size_t size) {
   size_t at = 0;
   while (at < size && IsOldPrefix(bytes[at])) ++at;

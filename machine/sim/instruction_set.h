@@ -5,6 +5,7 @@
 
 #include <cstddef>
 #include <cstdint>
+#include <optional>
 #include <string>
 
 namespace sim {
@@ -13,6 +14,10 @@ enum class Processor { k8086, k286, k386 };
 
 // The processor's name as messages give it ("8086", "80286", "80386").
 const char* ProcessorName(Processor cpu);
+
+// The processor a command line or a build setting names: "8086", "286" or
+// "386"; none for any other text.
+std::optional<Processor> ProcessorNamed(const std::string& name);
 
 // How many of the size bytes at bytes are prefixes the 8086 has (ES, CS,
 // SS, DS, LOCK, REPNE, REP): where the opcode is.

@@ -13,6 +13,7 @@
 
 #include "machine/sim/com_cpu.h"
 #include "machine/sim/guarded_run.h"
+#include "machine/sim/instruction_set.h"
 #include "machine/sim/machine_file.h"
 #include "machine/sim/process_host.h"
 #include "machine/sim/session.h"
@@ -81,12 +82,8 @@ std::string Parse(int argc, char** argv, CommandLine& line) {
       const std::string value = argv[++i];
       if (arg == "--com") {
         line.com = value;
-      } else if (value == "8086") {
-        line.options.cpu = sim::Processor::k8086;
-      } else if (value == "286") {
-        line.options.cpu = sim::Processor::k286;
-      } else if (value == "386") {
-        line.options.cpu = sim::Processor::k386;
+      } else if (const auto cpu = sim::ProcessorNamed(value)) {
+        line.options.cpu = *cpu;
       } else {
         return "--cpu " + value + ": the processors are 8086, 286 and 386";
       }
