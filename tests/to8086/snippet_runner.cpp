@@ -100,6 +100,11 @@ std::vector<SnippetResult> RunSnippets(const std::vector<Snippet>& snippets) {
   const char* made = mkdtemp(dir_template.data());
   if (made == nullptr) throw std::runtime_error("no temporary folder");
   const std::string dir = made;
+  // Gone however the build of the snippets ends, a refusal included.
+  struct RemoveAll {
+    const std::string& dir;
+    ~RemoveAll() { std::filesystem::remove_all(dir); }
+  } remove_all{dir};
   const std::string runtime = std::string(TARNWICK_SOURCE_DIR) + "/machine/dos/";
 
   Write(dir + "/snippets.s", to8086::Translate(Source(snippets)));
@@ -118,7 +123,6 @@ std::vector<SnippetResult> RunSnippets(const std::vector<Snippet>& snippets) {
   Command("objcopy -O binary " + dir + "/snippets.elf " + dir + "/snippets.bin", dir);
   const auto symbols = Symbols(Command("nm " + dir + "/snippets.elf", dir));
   const std::vector<uint8_t> image = ReadFile(dir + "/snippets.bin");
-  std::filesystem::remove_all(dir);
 
   std::vector<SnippetResult> results;
   for (size_t i = 0; i < snippets.size(); ++i) {
