@@ -58,4 +58,4 @@ async function runAttempts(job, launch = launchSession, notice = () => {}) {
   return { type: 'failure', message };
 }
 
-module.exports = { runAttempts, launchSession };
+module.exports = { runAttempts };

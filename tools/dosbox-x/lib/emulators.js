@@ -83,4 +83,4 @@ function namedStack(stack) {
     .join('\n');
 }
 
-module.exports = { loadEmulators, startDosboxX, emulatorsInstalled, namedStack, PACKAGE_YIELD_MS };
+module.exports = { loadEmulators, startDosboxX, emulatorsInstalled, namedStack };

@@ -136,4 +136,4 @@ function dosName(path) {
   return name;
 }
 
-module.exports = { parseOptions, dosName, CPU_TYPES, KEYS, USAGE };
+module.exports = { parseOptions, dosName, USAGE };
