@@ -10,8 +10,8 @@ JOBS ?= $(shell nproc)
 BUILD_PACKAGES := g++ cmake make libgtest-dev nlohmann-json3-dev libunicorn-dev clang-14 binutils
 # The emulator and media tools that make run and the DOSBox tests use.
 DOSBOX_PACKAGES := dosbox dosfstools mtools genisoimage
-# make dist packs a zip.
-DIST_PACKAGES := zip
+# make dist packs a zip and lists it; its tests read it with unzip too.
+DIST_PACKAGES := zip unzip
 # The fault tests: clang for the sanitizer build and libFuzzer, python3 for
 # the host failure cases.
 FAULT_PACKAGES := clang-14 libclang-rt-14-dev python3
@@ -54,15 +54,14 @@ run:
 run-sim: build
 	./$(BUILD)/tarnwick-sim
 
-# build/tarnwick.zip: TARNWICK.COM and its DOS (CR LF) readme.
+# build/tarnwick.zip: a FreeDOS and SvarDOS package of TARNWICK.COM, its LSM
+# and its DOS (CR LF) readme, the same zip from the same tree; its files are
+# also left unpacked in build/dist/.
 dist: build
 	@./tools/install-packages $(DIST_PACKAGES)
-	rm -rf $(BUILD)/dist $(BUILD)/tarnwick.zip
-	mkdir -p $(BUILD)/dist
-	cp $(BUILD)/TARNWICK.COM $(BUILD)/dist/TARNWICK.COM
-	sed 's/$$/\r/' machine/dos/tarnwick.txt > $(BUILD)/dist/TARNWICK.TXT
-	cd $(BUILD)/dist && zip -q -X -0 ../tarnwick.zip TARNWICK.COM TARNWICK.TXT
-	@zip -sf $(BUILD)/tarnwick.zip
+	@./tools/dist/make-package $(BUILD)/TARNWICK.COM machine/dos/tarnwick.txt \
+	  $(BUILD)/dist $(BUILD)/tarnwick.zip
+	@unzip -l $(BUILD)/tarnwick.zip
 
 # Node and the emulators package for the DOSBox-X tests (tools/dosbox-x).
 node-deps:
@@ -72,7 +71,7 @@ node-deps:
 # and UBSan, and a short run of each fuzz target over its kept corpus; then
 # a summary of every stage.
 test: node-deps build
-	@./tools/install-packages $(DOSBOX_PACKAGES) $(FAULT_PACKAGES)
+	@./tools/install-packages $(DOSBOX_PACKAGES) $(FAULT_PACKAGES) $(DIST_PACKAGES)
 	@./tests/run-all $(BUILD) $(SAN_BUILD) $(FUZZ_BUILD) $(JOBS) $(FUZZ_SMOKE_SECONDS)
 
 # Each fuzz target for FUZZ_SECONDS; what it finds that covers something new
