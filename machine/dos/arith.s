@@ -179,30 +179,24 @@ __mspabi_remli:
         ret
 
 # uint32_t __mspabi_slll(uint32_t a, int n), __mspabi_srll, __mspabi_sral:
-# CX:BX shifted by DX places, one at a time.
+# CX:BX shifted by DX places, one at a time: each step shifts one word and
+# rotates the bit that left it (the carry) into the other, the low word
+# first going left, the high word first going right.
+        .macro  shift32 shift, rotate, first, second
+        jmp     2f
+1:      \shift  $1, \first
+        \rotate $1, \second
+        decw    %dx
+2:      testw   %dx, %dx
+        jnz     1b
+        ret
+        .endm
+
         .section .text.mspabi_shifts, "ax"
         .globl  __mspabi_slll, __mspabi_srll, __mspabi_sral
 __mspabi_slll:
-        jmp     2f
-1:      shlw    $1, %bx
-        rclw    $1, %cx
-        decw    %dx
-2:      testw   %dx, %dx
-        jnz     1b
-        ret
+        shift32 shlw, rclw, %bx, %cx
 __mspabi_srll:
-        jmp     2f
-1:      shrw    $1, %cx
-        rcrw    $1, %bx
-        decw    %dx
-2:      testw   %dx, %dx
-        jnz     1b
-        ret
+        shift32 shrw, rcrw, %cx, %bx
 __mspabi_sral:
-        jmp     2f
-1:      sarw    $1, %cx
-        rcrw    $1, %bx
-        decw    %dx
-2:      testw   %dx, %dx
-        jnz     1b
-        ret
+        shift32 sarw, rcrw, %cx, %bx
