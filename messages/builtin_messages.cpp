@@ -57,7 +57,7 @@ const char BuiltinMessages[] =
     "DRIVE.CDROM=CD-ROM Drives: %0\0"
     "DRIVE.CDROM.NONE=not present\0";
 
-static_assert(sizeof(BuiltinMessages) == kBuiltinMessagesSize, "48 entries and the closing NUL");
+const size_t kBuiltinMessagesSize = sizeof(BuiltinMessages);
 
 namespace {
 // The exit hook that was current before ours, to run after it.

@@ -6,8 +6,10 @@
 
 namespace messages {
 
-constexpr size_t kBuiltinMessagesSize = 1459;
-extern const char BuiltinMessages[kBuiltinMessagesSize];
+extern const char BuiltinMessages[];
+// Its bytes, the closing empty entry included: sizeof the table where it is
+// defined.
+extern const size_t kBuiltinMessagesSize;
 
 // Start-up step: makes BuiltinMessages the active table and installs
 // UnregisterBuiltinMessages as the newest exit hook.
