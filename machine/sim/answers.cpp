@@ -2,9 +2,9 @@
 // function the program may ask for, named after it, and what DOS does
 // around them (keyboard breaks, critical errors). Anything else is
 // unexpected and stops the run.
-#include <cstdio>
 #include <cstring>
 
+#include "machine/sim/hex.h"
 #include "machine/sim/pc_layout.h"
 #include "machine/sim/session.h"
 
@@ -30,12 +30,6 @@ constexpr int kRetryLimit = 16;
 
 // Standard output, when it is a file, is on C: (0 = A:).
 constexpr uint8_t kStdoutDrive = 2;
-
-std::string Hex2(unsigned value) {
-  char text[8];
-  std::snprintf(text, sizeof text, "%02X", value & 0xFF);
-  return text;
-}
 
 }  // namespace
 

@@ -4,6 +4,7 @@
 #include <cstring>
 #include <stdexcept>
 
+#include "machine/sim/hex.h"
 #include "machine/sim/pc_layout.h"
 #include "machine/sim/session.h"
 
@@ -35,12 +36,6 @@ uint16_t Word(const uint8_t* at) {
 void PutWord(uint8_t* at, uint16_t word) {
   at[0] = static_cast<uint8_t>(word);
   at[1] = static_cast<uint8_t>(word >> 8);
-}
-
-std::string Hex2(unsigned value) {
-  char text[4];
-  std::snprintf(text, sizeof text, "%02X", value & 0xFF);
-  return text;
 }
 
 const char* ExceptionName(uint8_t vector) {
