@@ -8,7 +8,16 @@
 // everything is written, each holding a token that no program prints by
 // chance.
 
+const fs = require('fs');
+const path = require('path');
 const { MEDIA, HDD_CHECK, NO_MOUNT, mountLines } = require('./mounts');
+
+// The IF ERRORLEVEL ladder after the program, the DOSBox runner's too: it
+// ends at the label DONE with the errorlevel in RC.
+const LADDER = fs
+  .readFileSync(path.join(__dirname, '..', '..', 'dosbox', 'errorlevel.bat'), 'latin1')
+  .split('\n')
+  .filter((line) => line !== '');
 
 // File names inside the emulator's C: folder.
 const FILES = {
@@ -65,13 +74,7 @@ function runBatch(job, programName, token, hddBytes) {
     const target = job.outputOnFloppy ? `A:\\${FILES.output}` : `C:\\${FILES.output}`;
     lines.push(`ECHO ${mark.start} > NUL`, `${command} > ${target}`);
   }
-  // Highest first, so that the first IF that holds names the errorlevel.
-  // Only GOTO follows IF: DOSBox-X creates a redirection's file even when
-  // the condition fails.
-  for (let n = 255; n >= 1; n--) lines.push(`IF ERRORLEVEL ${n} GOTO L${n}`);
-  lines.push('SET RC=0', 'GOTO DONE');
-  for (let n = 255; n >= 1; n--) lines.push(`:L${n}`, `SET RC=${n}`, 'GOTO DONE');
-  lines.push(':DONE', `ECHO ${mark.stop} > NUL`, `ECHO %RC% > C:\\${FILES.status}`);
+  lines.push(...LADDER, `ECHO ${mark.stop} > NUL`, `ECHO %RC% > C:\\${FILES.status}`);
   if (job.breakOn) lines.push('BREAK OFF');
   if (job.console) lines.push(`SCREEN > C:\\${FILES.output}`);
   if (job.outputOnFloppy) lines.push(`COPY A:\\${FILES.output} C:\\${FILES.output} > NUL`);
@@ -85,4 +88,4 @@ function quoteArgument(arg) {
   return /[ \t]/.test(arg) ? `"${arg}"` : arg;
 }
 
-module.exports = { dosboxConf, runBatch, markers, FILES };
+module.exports = { dosboxConf, runBatch, markers, FILES, LADDER };
