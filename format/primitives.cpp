@@ -17,7 +17,7 @@ void AppendDigits(Text& text, Unsigned value, char* out, uint8_t size) {
     out[--at] = static_cast<char>('0' + value % 10);
     value = static_cast<Unsigned>(value / 10);
   } while (value != 0);
-  AppendChars(text, out + at, size - at);
+  text::AppendChars(text, out + at, size - at);
 }
 
 }  // namespace
@@ -28,11 +28,11 @@ void AppendHexDigits(Text& text, uint16_t value, uint8_t digits) {
   for (uint8_t at = digits; at != 0; value = static_cast<uint16_t>(value >> 4)) {
     out[--at] = kHexDigits[value & 0x0F];
   }
-  AppendChars(text, out, digits);
+  text::AppendChars(text, out, digits);
 }
 
 void AppendHexValue(Text& text, uint32_t value, uint8_t digits) {
-  AppendChars(text, "0x", 2);
+  text::AppendChars(text, "0x", 2);
   if (digits > 4) {
     AppendHexDigits(text, static_cast<uint16_t>(value >> 16), static_cast<uint8_t>(digits - 4));
     digits = 4;
@@ -48,7 +48,7 @@ void AppendDecimal(Text& text, uint16_t value) {
 namespace {
 
 Text Hex(uint32_t value, uint8_t digits, bool prefixed) {
-  Text text = EmptyText();
+  Text text = text::EmptyText();
   if (prefixed) {
     AppendHexValue(text, value, digits);
   } else {
@@ -80,11 +80,11 @@ Text Hex32(uint32_t value) {
 }
 
 Text DecimalText(int32_t value) {
-  Text text = EmptyText();
+  Text text = text::EmptyText();
   // The magnitude as unsigned, so that the most negative value has one too.
   uint32_t magnitude = static_cast<uint32_t>(value);
   if (value < 0) {
-    AppendChar(text, '-');
+    text::AppendChar(text, '-');
     magnitude = 0u - magnitude;
   }
   char out[10];  // 4294967295
@@ -99,14 +99,14 @@ void PadTo(Text& text, char c, uint8_t width) {
 }
 
 Text RepeatChar(char c, uint8_t count) {
-  Text text = EmptyText();
+  Text text = text::EmptyText();
   PadTo(text, c, count);
   return text;
 }
 
 Text PadRight(const Text& text, char c, uint8_t width) {
   Text padded;
-  Assign(padded, text);
+  text::Assign(padded, text);
   PadTo(padded, c, width);
   return padded;
 }
@@ -134,7 +134,7 @@ void ReplaceAllIn(Text& text, const char* pattern, uint8_t length, const char* r
     // In place: what follows the occurrence moves to make room for the
     // replacement, and whatever would pass 255 characters is cut.
     const int at = static_cast<int>(hit - text.chars);
-    const int room = kTextCapacity - at;
+    const int room = text::kTextCapacity - at;
     const int placed = count < room ? count : room;
     const int tail = text.length - at - length;
     const int kept = tail < room - placed ? tail : room - placed;
@@ -151,14 +151,14 @@ void ReplaceAllIn(Text& text, const char* pattern, uint8_t length, const char* r
 
 Text ReplaceAll(const Text& text, const Text& pattern, const Text& replacement) {
   Text result;
-  Assign(result, text);
+  text::Assign(result, text);
   ReplaceAllIn(result, pattern.chars, pattern.length, replacement.chars, replacement.length);
   return result;
 }
 
 Text SplitFirst(const Text& separator, Text& list) {
   Text item;
-  Assign(item, list);
+  text::Assign(item, list);
   const int position = Find(separator, list);
   if (position == 0) {
     list.length = 0;

@@ -5,9 +5,11 @@
 
 #include <cstdint>
 
-#include "format/text.h"
+#include "text/text.h"
 
 namespace format {
+
+using text::Text;
 
 Text HexByte(uint8_t value);      // "0F"
 Text HexWord(uint16_t value);     // "0200"

@@ -22,10 +22,10 @@ constexpr uint8_t kMsgLength = 3;
 // templateKey is "family.MSG" (length bytes); the family's keys hold no NUL.
 Text ErrorText(const char* templateKey, uint8_t length, uint16_t code) {
   const uint8_t family = static_cast<uint8_t>(length - kMsgLength);  // with its final "."
-  Text arguments = EmptyText();
+  Text arguments = text::EmptyText();
   AppendDecimal(arguments, code);
   const uint8_t digits = arguments.length;
-  AppendChar(arguments, ListSeparator);
+  text::AppendChar(arguments, ListSeparator);
   const uint8_t before = arguments.length;
   // The key is put together before anything is appended to arguments.
   AppendMessage(arguments, templateKey, family, arguments.chars, digits);
@@ -36,15 +36,15 @@ Text ErrorText(const char* templateKey, uint8_t length, uint16_t code) {
 // The names of the bits set in value, joined; the ".FLAG.NONE" text when
 // there are none.
 Text FlagNames(const Text& prefix, uint16_t value) {
-  // Scratch Texts (format/text.h): on the stack, 178 bytes more.
+  // Scratch Texts (text/text.h): on the stack, 178 bytes more.
   static Text key;
   static Text joiner;
   static Text fallbackName;
   static Text itemTemplate;
   static Text item;
   static Text filled;
-  Assign(key, prefix);
-  AppendString(key, ".FLAG");
+  text::Assign(key, prefix);
+  text::AppendString(key, ".FLAG");
   // Looked up once, before the bits are gone through.
   joiner.length = 0;
   AppendMessage(joiner, "SEPARATOR.RESULTS");
@@ -52,24 +52,24 @@ Text FlagNames(const Text& prefix, uint16_t value) {
   AppendMessage(fallbackName, key, ".?");
   itemTemplate.length = 0;
   AppendMessage(itemTemplate, key);
-  AppendChar(key, '.');
-  Text text = EmptyText();
+  text::AppendChar(key, '.');
+  Text text = text::EmptyText();
   bool anySet = false;
   for (uint16_t mask = 1; mask != 0; mask = static_cast<uint16_t>(mask << 1)) {
     if ((value & mask) == 0) continue;
     // Hex16(mask) "|" the name of ".FLAG.<mask>", or the fallback name
     item.length = 0;
     AppendHexValue(item, mask, 4);
-    AppendChar(item, ListSeparator);
-    Assign(filled, key);
+    text::AppendChar(item, ListSeparator);
+    text::Assign(filled, key);
     AppendHexDigits(filled, mask, 4);
     const uint8_t before = item.length;
     AppendMessage(item, filled);
-    if (item.length == before) Append(item, fallbackName);
-    if (text.length != 0) Append(text, joiner);
-    Assign(filled, itemTemplate);
+    if (item.length == before) text::Append(item, fallbackName);
+    if (text.length != 0) text::Append(text, joiner);
+    text::Assign(filled, itemTemplate);
     Substitute(filled, item);
-    Append(text, filled);
+    text::Append(text, filled);
     anySet = true;
   }
   if (!anySet) AppendMessage(text, key, "NONE");
@@ -96,13 +96,13 @@ Text DosErrorText(uint16_t code) {
 
 Text FlagsText(const Text& prefix, uint16_t value, uint16_t error) {
   Text text = error != 0 ? DosErrorText(error) : FlagNames(prefix, value);
-  AppendChar(text, ListSeparator);
-  AppendChar(text, ListSeparator);
+  text::AppendChar(text, ListSeparator);
+  text::AppendChar(text, ListSeparator);
   return text;
 }
 
 Text FlagsText(const char* prefix, uint16_t value, uint16_t error) {
-  return FlagsText(MakeText(prefix), value, error);
+  return FlagsText(text::MakeText(prefix), value, error);
 }
 
 }  // namespace format

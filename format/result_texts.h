@@ -4,9 +4,11 @@
 
 #include <cstdint>
 
-#include "format/text.h"
+#include "text/text.h"
 
 namespace format {
+
+using text::Text;
 
 Text BoolText(bool value);
 // The DOS error text when error is not 0, else BoolText(value).

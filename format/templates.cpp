@@ -18,7 +18,7 @@ void StartTemplates() {
 
 void Substitute(Text& text, const Text& arguments) {
   // Items are read where they lie in the list, one "%i" pass per item.
-  // A scratch Text (format/text.h): on the stack, 22 bytes and some 550
+  // A scratch Text (text/text.h): on the stack, 22 bytes and some 550
   // instructions a report more.
   static Text placeholder;
   const char* item = arguments.chars;
@@ -46,7 +46,7 @@ void Substitute(Text& text, const Text& arguments) {
 
 Text FormatTemplate(const Text& templateText, const Text& arguments) {
   Text result;
-  Assign(result, templateText);
+  text::Assign(result, templateText);
   Substitute(result, arguments);
   return result;
 }
@@ -63,9 +63,9 @@ Text LabelTextOf(const char* key, size_t length, bool matchable) {
     AppendMessage(LongSeparator, "SEPARATOR.LONG");
   }
   constexpr char kNoteSuffix[] = ".LONG";
-  Text note = EmptyText();
+  Text note = text::EmptyText();
   if (matchable) AppendMessage(note, key, length, kNoteSuffix, sizeof kNoteSuffix - 1);
-  if (note.length != 0) Append(note, LongSeparator);
+  if (note.length != 0) text::Append(note, LongSeparator);
   // The low 8 bits of the width count, read as 0..255.
   PadTo(note, ' ', static_cast<uint8_t>(ColumnWidth));
   if (matchable) AppendMessage(note, key, length);
@@ -73,7 +73,7 @@ Text LabelTextOf(const char* key, size_t length, bool matchable) {
 }
 
 Text MessageTextOf(const char* key, size_t length, bool matchable) {
-  Text text = EmptyText();
+  Text text = text::EmptyText();
   if (matchable) AppendMessage(text, key, length);
   return text;
 }

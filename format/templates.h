@@ -6,9 +6,11 @@
 #include <cstddef>
 #include <cstdint>
 
-#include "format/text.h"
+#include "text/text.h"
 
 namespace format {
+
+using text::Text;
 
 constexpr char ListSeparator = '|';
 constexpr char PlaceholderMark = '%';

@@ -4,7 +4,7 @@
 
 namespace messages {
 
-using format::Text;
+using text::Text;
 
 const char* ActiveTable = nullptr;
 
@@ -47,7 +47,7 @@ bool HoldsNul(const char* key, size_t length) {
 void AppendMessage(Text& text, const char* key, size_t keyLength) {
   size_t length;
   const char* value = FindValue(key, keyLength, length);
-  if (value != nullptr) format::AppendChars(text, value, length);
+  if (value != nullptr) text::AppendChars(text, value, length);
 }
 
 void AppendMessage(Text& text, const Text& key) {
@@ -62,30 +62,30 @@ void AppendMessage(Text& text, const char* key) {
 
 void AppendMessage(Text& text, const char* base, size_t baseLength, const char* suffix,
                    size_t suffixLength) {
-  // A scratch Text (format/text.h), as the next function's: on the stack,
+  // A scratch Text (text/text.h), as the next function's: on the stack,
   // the two cost 52 bytes and some 270 instructions a report more.
   static Text key;
   key.length = 0;
-  format::AppendChars(key, base, baseLength);
-  format::AppendChars(key, suffix, suffixLength);
+  text::AppendChars(key, base, baseLength);
+  text::AppendChars(key, suffix, suffixLength);
   AppendMessage(text, key.chars, key.length);
 }
 
 void AppendMessage(Text& text, const Text& base, const char* suffix) {
   static Text key;  // a scratch Text, as the previous function's
-  format::Assign(key, base);
-  format::AppendString(key, suffix);
+  text::Assign(key, base);
+  text::AppendString(key, suffix);
   AppendMessage(text, key);
 }
 
 Text MessageText(const Text& key) {
-  Text value = format::EmptyText();
+  Text value = text::EmptyText();
   AppendMessage(value, key);
   return value;
 }
 
 Text MessageText(const char* key) {
-  Text value = format::EmptyText();
+  Text value = text::EmptyText();
   AppendMessage(value, key);
   return value;
 }

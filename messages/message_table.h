@@ -5,7 +5,7 @@
 
 #include <cstddef>
 
-#include "format/text.h"
+#include "text/text.h"
 
 namespace messages {
 
@@ -17,19 +17,19 @@ void StartLookup();
 
 // The VALUE of the first entry whose NAME equals key exactly, at most 255
 // bytes of it; the empty Text for an empty key, a missing key or no table.
-format::Text MessageText(const format::Text& key);
-format::Text MessageText(const char* key);
+text::Text MessageText(const text::Text& key);
+text::Text MessageText(const char* key);
 
 // Appends MessageText(key) to text, straight from the table.
-void AppendMessage(format::Text& text, const format::Text& key);
-void AppendMessage(format::Text& text, const char* key);  // NUL-terminated
+void AppendMessage(text::Text& text, const text::Text& key);
+void AppendMessage(text::Text& text, const char* key);  // NUL-terminated
 // The same for the key base followed by suffix (cut at 255 characters).
-void AppendMessage(format::Text& text, const format::Text& base, const char* suffix);
+void AppendMessage(text::Text& text, const text::Text& base, const char* suffix);
 
 // The same for keys given as bytes that hold no NUL (cut from NUL-terminated
 // strings, or checked), which lets the lookup skip looking for one.
-void AppendMessage(format::Text& text, const char* key, size_t keyLength);
-void AppendMessage(format::Text& text, const char* base, size_t baseLength, const char* suffix,
+void AppendMessage(text::Text& text, const char* key, size_t keyLength);
+void AppendMessage(text::Text& text, const char* base, size_t baseLength, const char* suffix,
                    size_t suffixLength);
 
 // Whether the length bytes at key hold a NUL, so that no NAME can match.

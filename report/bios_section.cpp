@@ -8,7 +8,7 @@
 
 namespace report {
 
-using format::Text;
+using text::Text;
 
 uint16_t FloppyLimit = 0;
 
@@ -19,7 +19,7 @@ constexpr uint16_t kFirstFixedDisk = 0x80;
 // An argument list is built item by item, each followed by the separator; a
 // trailing separator adds no item, so "a|b|" is the list "a|b".
 void EndItem(Text& arguments) {
-  format::AppendChar(arguments, format::ListSeparator);
+  text::AppendChar(arguments, format::ListSeparator);
 }
 
 void AddHex(Text& arguments, uint32_t value, uint8_t digits) {
@@ -49,8 +49,8 @@ void ReportDriveAnswer(uint16_t drive, const drives::DriveParams& params, Text& 
   const uint8_t type = static_cast<uint8_t>(params.DriveType);
   if (drive < 2 && type != 0) FloppyLimit = static_cast<uint16_t>(drive + 1);
   if (drive < kFirstFixedDisk) {
-    Text kindKey = format::EmptyText();
-    format::AppendString(kindKey, "BIOS.DRIVE.KIND.");
+    Text kindKey = text::EmptyText();
+    text::AppendString(kindKey, "BIOS.DRIVE.KIND.");
     format::AppendHexDigits(kindKey, type, 2);
     arguments.length = 0;
     messages::AppendMessage(arguments, kindKey);
@@ -84,12 +84,12 @@ void ReportBiosDrive(uint16_t drive) {
   const bool ok = drives::GetDriveParams(drive, params);
   const uint16_t error = drives::LastError;
   if (!ok && !FailureShown(drive)) return;
-  Text arguments = format::EmptyText();
+  Text arguments = text::EmptyText();
   AddHex(arguments, drive, 2);
   if (ok) {
     ReportDriveAnswer(drive, params, arguments);
   } else {
-    format::Append(arguments, format::BiosErrorText(error));
+    text::Append(arguments, format::BiosErrorText(error));
     WriteMessage("BIOS.DRIVE.CHECK", arguments, true);
   }
 }

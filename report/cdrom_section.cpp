@@ -8,14 +8,14 @@ namespace report {
 
 void ReportCdRomSection() {
   EndLine();
-  format::Text joiner = format::EmptyText();
+  text::Text joiner = text::EmptyText();
   messages::AppendMessage(joiner, "SEPARATOR.RESULTS");
-  format::Text list = format::EmptyText();
+  text::Text list = text::EmptyText();
   for (uint16_t number = 1; number <= 26; ++number) {
     if (!drives::IsCdRomLetter(number)) continue;
-    if (list.length != 0) format::Append(list, joiner);
-    format::AppendChar(list, static_cast<char>(0x40 + number));
-    format::AppendChar(list, ':');
+    if (list.length != 0) text::Append(list, joiner);
+    text::AppendChar(list, static_cast<char>(0x40 + number));
+    text::AppendChar(list, ':');
   }
   if (list.length == 0) messages::AppendMessage(list, "DRIVE.CDROM.NONE");
   WriteMessage("DRIVE.CDROM", list, true);

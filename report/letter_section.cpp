@@ -23,7 +23,7 @@ void ReportLetterSection() {
 void ReportDriveLetter(uint16_t number) {
   // A: and B: are diskette letters: shown only for units the BIOS answered for.
   if (number < 3 && number > FloppyLimit) return;
-  format::Text letter;
+  text::Text letter;
   letter.length = 1;
   letter.chars[0] = static_cast<char>(0x40 + number);
   WriteMessage("DRIVE.LETTER", letter, false);

@@ -82,7 +82,7 @@ void StartOutput() {
   Console = !machine::Carry(regs) && (regs.dx & dos::kDeviceIsCharacter) != 0;
 }
 
-void WriteText(const format::Text& text) {
+void WriteText(const text::Text& text) {
   AddChars(text.chars, text.length);
 }
 
@@ -97,7 +97,7 @@ void EndLine() {
   CheckStatus();
 }
 
-void WriteLine(const format::Text& text) {
+void WriteLine(const text::Text& text) {
   WriteText(text);
   EndLine();
 }

@@ -8,7 +8,7 @@
 #include <cstddef>
 #include <cstdint>
 
-#include "format/text.h"
+#include "text/text.h"
 
 namespace report {
 
@@ -19,12 +19,12 @@ constexpr uint16_t kOutputBufferSize = 512;
 void StartOutput();
 
 // Adds a piece of the current line.
-void WriteText(const format::Text& text);
+void WriteText(const text::Text& text);
 void WriteString(const char* text);  // NUL-terminated
 // Ends the current line with CR LF and tests the output status.
 void EndLine();
 // A whole line: text, then EndLine.
-void WriteLine(const format::Text& text);
+void WriteLine(const text::Text& text);
 // Hands over what is still buffered and tests the output status.
 void FinishOutput();
 

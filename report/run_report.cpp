@@ -1,7 +1,7 @@
 #include "format/templates.h"
-#include "format/text.h"
 #include "report/line_output.h"
 #include "report/sections.h"
+#include "text/text.h"
 
 namespace report {
 
@@ -11,7 +11,7 @@ namespace {
 constexpr char kBanner[] = "Tarnwick (2021-08-26)";
 }  // namespace
 
-void WriteMessage(const char* key, const format::Text& arguments, bool withColumn) {
+void WriteMessage(const char* key, const text::Text& arguments, bool withColumn) {
   WriteLine(format::FormatMessage(key, arguments, withColumn));
 }
 
@@ -23,7 +23,7 @@ void RunReport() {
   WriteString(kBanner);
   EndLine();
   // A message without arguments is the table's text as it stands.
-  const format::Text none = format::EmptyText();
+  const text::Text none = text::EmptyText();
   WriteMessage("APP.DESCRIPTION", none, false);
   EndLine();
   // The letter section reads FloppyLimit, which the BIOS section sets.

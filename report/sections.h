@@ -3,7 +3,7 @@
 
 #include <cstdint>
 
-#include "format/text.h"
+#include "text/text.h"
 
 namespace report {
 
@@ -14,7 +14,7 @@ extern uint16_t FloppyLimit;
 
 // The message of key filled from arguments (with its technical column when
 // withColumn is set), written as a line.
-void WriteMessage(const char* key, const format::Text& arguments, bool withColumn);
+void WriteMessage(const char* key, const text::Text& arguments, bool withColumn);
 
 // Start-up step: no diskette unit seen yet.
 void StartReport();

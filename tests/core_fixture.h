@@ -7,20 +7,20 @@
 #include <string>
 
 #include "format/templates.h"
-#include "format/text.h"
 #include "machine/exit_hooks.h"
 #include "messages/builtin_messages.h"
 #include "messages/message_table.h"
+#include "text/text.h"
 
 namespace tarnwick_test {
 
-inline format::Text T(const std::string& s) {
-  format::Text text = format::EmptyText();
-  format::AppendChars(text, s.data(), s.size());
+inline text::Text T(const std::string& s) {
+  text::Text text = text::EmptyText();
+  text::AppendChars(text, s.data(), s.size());
   return text;
 }
 
-inline std::string S(const format::Text& text) {
+inline std::string S(const text::Text& text) {
   return std::string(text.chars, text.length);
 }
 

@@ -119,14 +119,14 @@ TEST(SplitFirstTest, TakesItemsFromTheFront) {
 
 TEST(TextTest, AppendingStopsAt255) {
   Text text = T(std::string(250, 'x'));
-  AppendString(text, "0123456789");
+  text::AppendString(text, "0123456789");
   EXPECT_EQ(S(text), std::string(250, 'x') + "01234");
-  AppendChar(text, '!');
+  text::AppendChar(text, '!');
   EXPECT_EQ(text.length, 255);
   Text full = T(std::string(255, 'y'));
-  Append(full, T("z"));
+  text::Append(full, T("z"));
   EXPECT_EQ(S(full), std::string(255, 'y'));
-  EXPECT_EQ(S(MakeText(std::string(300, 'm').c_str())), std::string(255, 'm'));
+  EXPECT_EQ(S(text::MakeText(std::string(300, 'm').c_str())), std::string(255, 'm'));
 }
 
 }  // namespace

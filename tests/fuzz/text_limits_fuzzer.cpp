@@ -17,22 +17,22 @@
 #include "format/primitives.h"
 #include "format/result_texts.h"
 #include "format/templates.h"
-#include "format/text.h"
 #include "fuzz_check.h"
 #include "messages/message_table.h"
+#include "text/text.h"
 #include "text_reference.h"
 
 namespace {
 
-using format::Text;
 using tarnwick_fuzz::Check;
 using tarnwick_fuzz::Shown;
+using text::Text;
 
 // A Text on the heap, exactly as large as a Text.
 std::unique_ptr<Text> NewText(const std::string& s) {
   std::unique_ptr<Text> text(new Text);
   text->length = 0;
-  format::AppendChars(*text, s.data(), s.size());
+  text::AppendChars(*text, s.data(), s.size());
   return text;
 }
 
@@ -128,11 +128,11 @@ void CheckPrimitives(FuzzedDataProvider& in) {
   Same(ca, reference::Cut(a), "a Text keeps the first 255 characters");
 
   auto joined = NewText(a);
-  format::Append(*joined, *tb);
+  text::Append(*joined, *tb);
   Same(S(*joined), reference::Cut(ca + cb), "Append");
-  format::AppendChar(*joined, fill);
+  text::AppendChar(*joined, fill);
   Same(S(*joined), reference::Cut(ca + cb + fill), "AppendChar");
-  format::Append(*joined, format::Hex32(value));
+  text::Append(*joined, format::Hex32(value));
   Same(S(*joined), reference::Cut(ca + cb + fill + "0x" + reference::Hex(value, 8)),
        "Append at the limit");
 

@@ -27,11 +27,11 @@
 #include <string>
 #include <vector>
 
-#include "format/text.h"
 #include "machine/sim/machine_file.h"
 #include "machine/sim/session.h"
 #include "messages/builtin_messages.h"
 #include "messages/message_table.h"
+#include "text/text.h"
 
 namespace {
 
@@ -41,7 +41,7 @@ size_t walks_from_start = 0;
 void Note(const char* key, size_t length) {
   keys.emplace_back(key, length);
 }
-void Note(const format::Text& key) {
+void Note(const text::Text& key) {
   Note(key.chars, key.length);
 }
 
@@ -50,74 +50,73 @@ void Note(const format::Text& key) {
 // The real functions, by their linker names, and the wrappers that take their
 // place for every caller outside messages/message_table.cpp.
 #define TARNWICK_NAME(name) asm(#name)
-format::Text RealMessageTextOfText(const format::Text&)
-    TARNWICK_NAME(__real__ZN8messages11MessageTextERKN6format4TextE);
-format::Text RealMessageTextOfChars(const char*)
-    TARNWICK_NAME(__real__ZN8messages11MessageTextEPKc);
-void RealAppendCount(format::Text&, const char*, size_t)
-    TARNWICK_NAME(__real__ZN8messages13AppendMessageERN6format4TextEPKcm);
-void RealAppendText(format::Text&, const format::Text&)
-    TARNWICK_NAME(__real__ZN8messages13AppendMessageERN6format4TextERKS1_);
-void RealAppendChars(format::Text&, const char*)
-    TARNWICK_NAME(__real__ZN8messages13AppendMessageERN6format4TextEPKc);
-void RealAppendSuffix(format::Text&, const format::Text&, const char*)
-    TARNWICK_NAME(__real__ZN8messages13AppendMessageERN6format4TextERKS1_PKc);
-void RealAppendCountSuffix(format::Text&, const char*, size_t, const char*, size_t)
-    TARNWICK_NAME(__real__ZN8messages13AppendMessageERN6format4TextEPKcmS4_m);
+text::Text RealMessageTextOfText(const text::Text&)
+    TARNWICK_NAME(__real__ZN8messages11MessageTextERKN4text4TextE);
+text::Text RealMessageTextOfChars(const char*) TARNWICK_NAME(__real__ZN8messages11MessageTextEPKc);
+void RealAppendCount(text::Text&, const char*, size_t)
+    TARNWICK_NAME(__real__ZN8messages13AppendMessageERN4text4TextEPKcm);
+void RealAppendText(text::Text&, const text::Text&)
+    TARNWICK_NAME(__real__ZN8messages13AppendMessageERN4text4TextERKS1_);
+void RealAppendChars(text::Text&, const char*)
+    TARNWICK_NAME(__real__ZN8messages13AppendMessageERN4text4TextEPKc);
+void RealAppendSuffix(text::Text&, const text::Text&, const char*)
+    TARNWICK_NAME(__real__ZN8messages13AppendMessageERN4text4TextERKS1_PKc);
+void RealAppendCountSuffix(text::Text&, const char*, size_t, const char*, size_t)
+    TARNWICK_NAME(__real__ZN8messages13AppendMessageERN4text4TextEPKcmS4_m);
 const char* RealNextStringWith(const char*, const char*, size_t)
     TARNWICK_NAME(__real__ZN7machine14NextStringWithEPKcS1_m);
 
-format::Text WrapMessageTextOfText(const format::Text& key)
-    TARNWICK_NAME(__wrap__ZN8messages11MessageTextERKN6format4TextE);
-format::Text WrapMessageTextOfChars(const char* key)
+text::Text WrapMessageTextOfText(const text::Text& key)
+    TARNWICK_NAME(__wrap__ZN8messages11MessageTextERKN4text4TextE);
+text::Text WrapMessageTextOfChars(const char* key)
     TARNWICK_NAME(__wrap__ZN8messages11MessageTextEPKc);
-void WrapAppendCount(format::Text& text, const char* key, size_t keyLength)
-    TARNWICK_NAME(__wrap__ZN8messages13AppendMessageERN6format4TextEPKcm);
-void WrapAppendText(format::Text& text, const format::Text& key)
-    TARNWICK_NAME(__wrap__ZN8messages13AppendMessageERN6format4TextERKS1_);
-void WrapAppendChars(format::Text& text, const char* key)
-    TARNWICK_NAME(__wrap__ZN8messages13AppendMessageERN6format4TextEPKc);
-void WrapAppendSuffix(format::Text& text, const format::Text& base, const char* suffix)
-    TARNWICK_NAME(__wrap__ZN8messages13AppendMessageERN6format4TextERKS1_PKc);
-void WrapAppendCountSuffix(format::Text& text, const char* base, size_t baseLength,
+void WrapAppendCount(text::Text& text, const char* key, size_t keyLength)
+    TARNWICK_NAME(__wrap__ZN8messages13AppendMessageERN4text4TextEPKcm);
+void WrapAppendText(text::Text& text, const text::Text& key)
+    TARNWICK_NAME(__wrap__ZN8messages13AppendMessageERN4text4TextERKS1_);
+void WrapAppendChars(text::Text& text, const char* key)
+    TARNWICK_NAME(__wrap__ZN8messages13AppendMessageERN4text4TextEPKc);
+void WrapAppendSuffix(text::Text& text, const text::Text& base, const char* suffix)
+    TARNWICK_NAME(__wrap__ZN8messages13AppendMessageERN4text4TextERKS1_PKc);
+void WrapAppendCountSuffix(text::Text& text, const char* base, size_t baseLength,
                            const char* suffix, size_t suffixLength)
-    TARNWICK_NAME(__wrap__ZN8messages13AppendMessageERN6format4TextEPKcmS4_m);
+    TARNWICK_NAME(__wrap__ZN8messages13AppendMessageERN4text4TextEPKcmS4_m);
 const char* WrapNextStringWith(const char* list, const char* prefix, size_t count)
     TARNWICK_NAME(__wrap__ZN7machine14NextStringWithEPKcS1_m);
 
-format::Text WrapMessageTextOfText(const format::Text& key) {
+text::Text WrapMessageTextOfText(const text::Text& key) {
   Note(key);
   return RealMessageTextOfText(key);
 }
-format::Text WrapMessageTextOfChars(const char* key) {
+text::Text WrapMessageTextOfChars(const char* key) {
   Note(key, std::char_traits<char>::length(key));
   return RealMessageTextOfChars(key);
 }
-void WrapAppendCount(format::Text& text, const char* key, size_t keyLength) {
+void WrapAppendCount(text::Text& text, const char* key, size_t keyLength) {
   Note(key, keyLength);
   RealAppendCount(text, key, keyLength);
 }
-void WrapAppendText(format::Text& text, const format::Text& key) {
+void WrapAppendText(text::Text& text, const text::Text& key) {
   Note(key);
   RealAppendText(text, key);
 }
-void WrapAppendChars(format::Text& text, const char* key) {
+void WrapAppendChars(text::Text& text, const char* key) {
   Note(key, std::char_traits<char>::length(key));
   RealAppendChars(text, key);
 }
-void WrapAppendSuffix(format::Text& text, const format::Text& base, const char* suffix) {
+void WrapAppendSuffix(text::Text& text, const text::Text& base, const char* suffix) {
   // The key the lookup searches for: base and suffix, cut at 255 characters.
   std::string key(base.chars, base.length);
   key += suffix;
-  if (key.size() > format::kTextCapacity) key.resize(format::kTextCapacity);
+  if (key.size() > text::kTextCapacity) key.resize(text::kTextCapacity);
   Note(key.data(), key.size());
   RealAppendSuffix(text, base, suffix);
 }
-void WrapAppendCountSuffix(format::Text& text, const char* base, size_t baseLength,
+void WrapAppendCountSuffix(text::Text& text, const char* base, size_t baseLength,
                            const char* suffix, size_t suffixLength) {
   std::string key(base, baseLength);
   key.append(suffix, suffixLength);
-  if (key.size() > format::kTextCapacity) key.resize(format::kTextCapacity);
+  if (key.size() > text::kTextCapacity) key.resize(text::kTextCapacity);
   Note(key.data(), key.size());
   RealAppendCountSuffix(text, base, baseLength, suffix, suffixLength);
 }
@@ -204,7 +203,7 @@ int main(int argc, char** argv) {
   messages::ActiveTable = messages::BuiltinMessages;
   std::string values;
   for (const std::string& key : searched_keys) {
-    format::Text value = format::EmptyText();
+    text::Text value = text::EmptyText();
     RealAppendCount(value, key.data(), key.size());
     values.append(value.chars, value.length);
     values += "\r\n";

@@ -1,8 +1,8 @@
-#include "format/text.h"
+#include "text/text.h"
 
 #include "machine/bytes.h"
 
-namespace format {
+namespace text {
 
 void AppendChars(Text& text, const char* source, size_t count) {
   const size_t room = kTextCapacity - text.length;
@@ -26,4 +26,4 @@ Text MakeText(const char* source) {
   return text;
 }
 
-}  // namespace format
+}  // namespace text

@@ -6,7 +6,7 @@
 #include <cstddef>
 #include <cstdint>
 
-namespace format {
+namespace text {
 
 constexpr uint8_t kTextCapacity = 255;
 
@@ -47,4 +47,4 @@ inline Text EmptyText() {
   return text;
 }
 
-}  // namespace format
+}  // namespace text
