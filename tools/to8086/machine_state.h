@@ -1,8 +1,8 @@
 // What the translator knows about the 8086 machine between two translated
 // instructions: where each MSP430 flag can be read in the 8086 flags, and
 // what BP holds. The lowering of one instruction turns the state before it
-// into the state after it; the flow analysis (flow.h) carries states along
-// jumps and meets them at labels.
+// into the state after it; the flag-state pass (FlagStates, passes.h)
+// carries states along jumps and meets them at labels.
 #pragma once
 
 #include <cstdint>

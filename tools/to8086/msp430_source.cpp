@@ -174,6 +174,7 @@ std::vector<SourceLine> ParseSource(const std::string& text) {
         mnemonic.resize(mnemonic.size() - 2);
       }
       line.instruction.mnemonic = mnemonic;
+      line.instruction.op = OpNamed(mnemonic);
       line.instruction.width = width;
       try {
         for (const std::string& part : SplitOperands(arguments)) {

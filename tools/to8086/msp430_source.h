@@ -7,6 +7,8 @@
 #include <string>
 #include <vector>
 
+#include "tools/to8086/operations.h"
+
 namespace to8086 {
 
 // A line that cannot be translated: its number, and the line and the reason
@@ -35,7 +37,8 @@ struct Operand {
 enum class Width { Word, Byte };
 
 struct Instruction {
-  std::string mnemonic;  // without .b or .w
+  std::string mnemonic;  // as written, without .b or .w
+  Op op = Op::Unknown;   // what the passes read: normalising and fusing change it
   Width width = Width::Word;
   std::vector<Operand> operands;
 };

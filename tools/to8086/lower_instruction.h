@@ -1,0 +1,24 @@
+// One MSP430 instruction as 8086 instructions (GNU as, AT&T syntax).
+#pragma once
+
+#include <string>
+#include <vector>
+
+#include "tools/to8086/machine_state.h"
+#include "tools/to8086/msp430_source.h"
+
+namespace to8086 {
+
+struct Lowered {
+  std::vector<std::string> code;
+  MachineState after;
+};
+
+// The 8086 code for the normalised instruction, given the machine state
+// before it and the flags that may be read after it (live_after), and the
+// state it leaves. Throws std::invalid_argument with the reason when it
+// cannot be done exactly.
+Lowered LowerInstruction(const Instruction& normalised, const MachineState& before,
+                         unsigned live_after);
+
+}  // namespace to8086

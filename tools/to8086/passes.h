@@ -1,0 +1,79 @@
+// The translator's passes over one assembly file, in the order Translate
+// (translate.cpp) runs them. After parsing (msp430_source.h) each works on
+// the file's lines and its code nodes, one per instruction the 8086 code is
+// made for; only the last writes text.
+#pragma once
+
+#include <cstddef>
+#include <string>
+#include <vector>
+
+#include "tools/to8086/machine_state.h"
+#include "tools/to8086/msp430_source.h"
+
+namespace to8086 {
+
+// The section a line is in: its number (the count of section directives
+// before it, its own included) and whether the section holds code.
+struct LineSection {
+  int number = 0;
+  bool code = false;
+};
+
+struct CodeNode {
+  // Normalise, FuseIdioms
+  size_t line;                 // index of its SourceLine
+  int section;                 // number of its section
+  Instruction instruction;     // normalised, then fused
+  std::vector<size_t> merged;  // further lines it stands for (fused idioms)
+  // ControlFlow: which nodes can follow it, and whether nothing is known on
+  // arrival (a section's start, a label that is not local (.L...) or whose
+  // address is taken).
+  std::vector<size_t> successors;
+  bool entry = false;
+  // Liveness: the flags read on some path after it.
+  unsigned live_after = 0;
+  // FlagStates: the machine state it starts from.
+  MachineState before;
+};
+
+// Sections: one per line.
+std::vector<LineSection> Sections(const std::vector<SourceLine>& lines);
+
+// Normalise: a node per instruction, written with the core operation that
+// stands for clang's emulated mnemonics (clr, inc, tst, inv, ...; ret, br,
+// pop, nop, clrc and setc stay). Refuses an instruction outside code, and
+// a mnemonic, operand count or byte form it does not know.
+std::vector<CodeNode> Normalise(const std::vector<SourceLine>& lines,
+                                const std::vector<LineSection>& sections);
+
+// FuseIdioms: runs of instructions that the 8086 does better as one, as the
+// fused operations sbit, notc and srl (operations.h).
+std::vector<CodeNode> FuseIdioms(const std::vector<SourceLine>& lines, std::vector<CodeNode> nodes);
+
+// ControlFlow: successors and entries. Refuses a conditional jump out of
+// the file.
+void ControlFlow(const std::vector<SourceLine>& lines, const std::vector<LineSection>& sections,
+                 std::vector<CodeNode>& nodes);
+
+// Liveness: the flags each node's successors may still read, backwards to a
+// fixed point.
+void Liveness(std::vector<CodeNode>& nodes);
+
+// FlagStates: the machine state before each node, forwards to a fixed point
+// and met at labels. Code no path reaches starts from nothing known.
+void FlagStates(std::vector<CodeNode>& nodes);
+
+// Lower: the 8086 lines of each source line (none for a label, a blank
+// line or a line a node merged). Refuses a directive it does not know and
+// an instruction it cannot lower exactly.
+std::vector<std::vector<std::string>> Lower(const std::vector<SourceLine>& lines,
+                                            const std::vector<LineSection>& sections,
+                                            const std::vector<CodeNode>& nodes);
+
+// Emit: the 8086 assembly text, each instruction after its MSP430 line as a
+// comment.
+std::string Emit(const std::vector<SourceLine>& lines,
+                 const std::vector<std::vector<std::string>>& lowered);
+
+}  // namespace to8086
