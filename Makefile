@@ -15,6 +15,14 @@ DIST_PACKAGES := zip unzip
 # The fault tests: clang for the sanitizer build and libFuzzer, python3 for
 # the host failure cases.
 FAULT_PACKAGES := clang-14 libclang-rt-14-dev python3
+# The real-DOS tests boot a FreeDOS floppy under QEMU (SeaBIOS) and Bochs
+# (its BIOS and legacy BIOS, the VGA BIOS, the terminal display); the media
+# tools above make their disks.
+REAL_DOS_PACKAGES := qemu-system-x86 bochs bochsbios vgabios bochs-term
+# The FreeDOS boot floppy they boot (raw or gzip); empty: the shared one in
+# ../shared/freedos/, and without that the stage is skipped.
+FREEDOS_IMAGE ?=
+export FREEDOS_IMAGE
 # What make bench measures with: callgrind and Google Benchmark.
 BENCH_PACKAGES := valgrind libbenchmark-dev
 
@@ -71,7 +79,7 @@ node-deps:
 # and UBSan, and a short run of each fuzz target over its kept corpus; then
 # a summary of every stage.
 test: node-deps build
-	@./tools/install-packages $(DOSBOX_PACKAGES) $(FAULT_PACKAGES) $(DIST_PACKAGES)
+	@./tools/install-packages $(DOSBOX_PACKAGES) $(FAULT_PACKAGES) $(DIST_PACKAGES) $(REAL_DOS_PACKAGES)
 	@./tests/run-all $(BUILD) $(SAN_BUILD) $(FUZZ_BUILD) $(JOBS) $(FUZZ_SMOKE_SECONDS)
 
 # Each fuzz target for FUZZ_SECONDS; what it finds that covers something new

@@ -30,10 +30,12 @@ expect() {
 
 expect ON 1 "host|1|1|
 emu|2|1|
+opt|1|0|1 skipped: nothing to run on
 x.y|2|0|
 xzy|1|0|"
 expect OFF 0 "host|2|0|
 emu|3|0|
+opt|1|0|1 skipped: nothing to run on
 x.y|2|0|
 xzy|1|0|"
 [ "$failures" -eq 0 ] && echo "ctest-by-label: passed"

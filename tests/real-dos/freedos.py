@@ -1,0 +1,401 @@
+"""Boots a FreeDOS floppy under QEMU or Bochs and runs a batch of DOS programs.
+
+The boot floppy is a copy of a FreeDOS boot diskette (FREEDOS_IMAGE, or the
+shared one beside the clone) with the batch's files, an AUTOEXEC.BAT of the
+case's own and a CONFIG.SYS that starts the floppy's COMMAND.COM. The batch
+ends the emulator with QUIT.COM; what the programs wrote is read back from
+the floppy with mtools. Every emulator run has a hard time limit, and a run
+that does not reach QUIT.COM is a HarnessError carrying the emulator's log
+(and, under QEMU, the text screen it was stuck on).
+"""
+import dataclasses
+import gzip
+import os
+import shutil
+import signal
+import socket
+import subprocess
+import time
+from pathlib import Path
+
+ROOT = Path(__file__).resolve().parent.parent.parent
+SHARED_FOLDER = ROOT.parent / "shared" / "freedos"
+SHARED_IMAGE = SHARED_FOLDER / "freedos-boot-144.img.gz"
+MAKE_MEDIA = ROOT / "tools" / "dosbox" / "make-media"
+
+# Text the harness's programs write on the debug port.
+LAUNCH_START = b"launch: start\n"
+LAUNCH_END = b"launch: end"
+QUIT_MARK = b"quit\n"
+
+QEMU_SECONDS = 60
+BOCHS_SECONDS = 180
+# A key goes out this long after the launch mark at the latest; LAUNCH.COM
+# -w waits a second after the program before it lets the shell read keys.
+LATEST_KEY_SECONDS = 0.6
+
+
+class Skip(Exception):
+    """No FreeDOS image was given and none is shared: the tests cannot run."""
+
+
+class HarnessError(Exception):
+    """The emulator or the harness failed; the program's rules were not tried."""
+
+
+def boot_image():
+    """The FreeDOS boot floppy to copy: FREEDOS_IMAGE, else the shared one.
+
+    Raises Skip only when neither is there to be had: a FREEDOS_IMAGE that
+    cannot be read, or a shared folder without its image, is an error."""
+    given = os.environ.get("FREEDOS_IMAGE", "")
+    if given:
+        path = Path(given)
+        if not path.is_file():
+            raise HarnessError(f"FREEDOS_IMAGE={given}: no such file")
+        return path
+    if SHARED_FOLDER.is_dir():
+        if not SHARED_IMAGE.is_file():
+            raise HarnessError(f"{SHARED_FOLDER} has no {SHARED_IMAGE.name}")
+        return SHARED_IMAGE
+    raise Skip(
+        f"no FreeDOS boot floppy: FREEDOS_IMAGE is not set and {SHARED_FOLDER} does not "
+        "exist; give one with make test FREEDOS_IMAGE=/path/to/freedos.img (raw or gzip)"
+    )
+
+
+def mtools(*arguments, capture=False):
+    done = subprocess.run(
+        list(arguments),
+        capture_output=True,
+        env={**os.environ, "MTOOLS_SKIP_CHECK": "1"},
+    )
+    if done.returncode != 0:
+        raise HarnessError(f"{arguments[0]} failed: {done.stderr.decode(errors='replace').strip()}")
+    return done.stdout if capture else None
+
+
+def dos_text(text):
+    """A batch or configuration file: CR LF line ends."""
+    return "".join(line + "\r\n" for line in text.splitlines()).encode("ascii")
+
+
+def keep_status(name):
+    """The batch line that writes the errorlevel of the program before it into
+    NAME on A:. FreeCOM expands %ERRORLEVEL% itself; an IF ERRORLEVEL ladder
+    would do the same, but the shell reads a batch file a line at a time from
+    the floppy, and a ladder costs seconds a status."""
+    return f"ECHO %ERRORLEVEL%>A:\\{name}"
+
+
+def make_boot_floppy(work, files, autoexec, dos_version=None):
+    """A copy of the FreeDOS floppy with FILES (name -> path or bytes), the
+    AUTOEXEC.BAT running AUTOEXEC's lines then QUIT.COM, and a
+    CONFIG.SYS of its own (VERSION= first when DOS_VERSION is given)."""
+    source = boot_image()
+    floppy = work / "a.img"
+    with open(source, "rb") as raw:
+        packed = raw.read(2) == b"\x1f\x8b"
+    opener = gzip.open if packed else open
+    try:
+        with opener(source, "rb") as image, open(floppy, "wb") as copy:
+            shutil.copyfileobj(image, copy)
+    except OSError as error:
+        raise HarnessError(f"{source}: cannot be read as a floppy image ({error})")
+    try:
+        names = root_names(floppy)
+    except HarnessError as error:
+        raise HarnessError(f"{source}: not a FAT floppy image ({error})")
+    if "COMMAND.COM" not in names:
+        raise HarnessError(f"{source}: no COMMAND.COM in its root folder, not a FreeDOS boot floppy")
+    # The kernel reads FDCONFIG.SYS before CONFIG.SYS: only ours is left.
+    if "FDCONFIG.SYS" in names:
+        mtools("mdel", "-i", str(floppy), "::FDCONFIG.SYS")
+    config = "" if dos_version is None else f"VERSION={dos_version}\n"
+    config += "SWITCHES=/N\nFILES=20\nBUFFERS=20\nSHELL=A:\\COMMAND.COM /E:1024 /MSG /P\n"
+    contents = {
+        "CONFIG.SYS": dos_text(config),
+        "AUTOEXEC.BAT": dos_text("@ECHO OFF\n" + autoexec + "\nA:\\QUIT.COM\n"),
+        **files,
+    }
+    staging = work / "floppy-files"
+    staging.mkdir(exist_ok=True)
+    paths = []
+    for name, content in contents.items():
+        path = staging / name
+        if isinstance(content, bytes):
+            path.write_bytes(content)
+        else:
+            shutil.copyfile(content, path)
+        paths.append(str(path))
+    mtools("mcopy", "-o", "-i", str(floppy), *paths, "::")
+    return floppy
+
+
+def root_names(image):
+    """The names in a FAT image's root folder, upper case."""
+    listing = mtools("mdir", "-b", "-i", str(image), "::", capture=True).decode("latin-1")
+    return {line.strip().upper().rsplit("/", 1)[-1] for line in listing.splitlines()}
+
+
+def read_back(image, name):
+    """A file in a FAT image's root folder, or None when it is not there."""
+    if name.upper() not in root_names(image):
+        return None
+    return mtools("mtype", "-i", str(image), f"::{name}", capture=True)
+
+
+def read_status(floppy, name):
+    """The errorlevel keep_status wrote into NAME."""
+    text = read_back(floppy, name)
+    if text is None:
+        raise HarnessError(f"the batch wrote no {name}")
+    try:
+        return int(text.decode("ascii").strip())
+    except ValueError:
+        raise HarnessError(
+            f"{name} holds {text!r}, not an errorlevel: this shell does not expand %ERRORLEVEL%"
+        )
+
+
+@dataclasses.dataclass
+class Disk:
+    path: Path
+    cylinders: int
+    heads: int
+    sectors: int
+
+
+@dataclasses.dataclass
+class Machine:
+    """What is attached to the PC besides the boot floppy in drive A:."""
+
+    emulator: str = "qemu"  # or "bochs"
+    qemu_machine: str = "pc"  # or "isapc"
+    bochs_bios: str = "latest"  # or "legacy"
+    floppy_b: Path = None
+    floppy_b_kind: str = "1_44"  # Bochs's name of its size
+    disks: list = dataclasses.field(default_factory=list)  # BIOS 0x80, 0x81
+    cdrom: Path = None
+    serial: bool = True
+
+
+@dataclasses.dataclass
+class Key:
+    """A key event for the n-th start LAUNCH.COM marks, DELAY seconds after it."""
+
+    launch: int
+    name: str  # QEMU's sendkey name: ctrl-c, ctrl-pause
+    delay: float
+
+
+@dataclasses.dataclass
+class Boot:
+    floppy: Path
+    log: bytes
+    # Per key: was the program still running (no end mark yet) when it went out?
+    keys_before_end: list
+
+
+def run(machine, floppy, work, keys=()):
+    if machine.emulator == "qemu":
+        return run_qemu(machine, floppy, work, list(keys))
+    if keys:
+        raise HarnessError("key events are sent through QEMU's monitor only")
+    return run_bochs(machine, floppy, work)
+
+
+def qemu_command(machine, floppy, log, monitor):
+    command = [
+        "qemu-system-i386", "-display", "none", "-M", machine.qemu_machine, "-cpu", "486",
+        "-m", "4", "-drive", f"file={floppy},if=floppy,index=0,format=raw",
+    ]
+    if machine.floppy_b:
+        command += ["-drive", f"file={machine.floppy_b},if=floppy,index=1,format=raw"]
+    for unit, disk in enumerate(machine.disks):
+        command += [
+            "-drive", f"if=none,id=d{unit},file={disk.path},format=raw",
+            "-device",
+            f"ide-hd,drive=d{unit},bus=ide.0,unit={unit},cyls={disk.cylinders},"
+            f"heads={disk.heads},secs={disk.sectors}",
+        ]
+    if machine.cdrom:
+        command += [
+            "-drive", f"if=none,id=cd,file={machine.cdrom},format=raw,media=cdrom,readonly=on",
+            "-device", "ide-cd,drive=cd,bus=ide.1,unit=0",
+        ]
+    if not machine.serial:
+        command += ["-serial", "none", "-parallel", "none"]
+    command += [
+        "-boot", "a", "-no-reboot", "-device", "isa-debug-exit,iobase=0xf4,iosize=0x04",
+        "-debugcon", f"file:{log}", "-monitor", f"unix:{monitor},server,nowait",
+    ]
+    return command
+
+
+def screen_text(raw):
+    """Rows of an 80 x 25 text screen dump, trailing blanks dropped."""
+    return [raw[row * 160 : row * 160 + 160 : 2].decode("cp437").rstrip() for row in range(25)]
+
+
+class Monitor:
+    def __init__(self, path, deadline):
+        while True:
+            try:
+                self.socket = socket.socket(socket.AF_UNIX)
+                self.socket.connect(str(path))
+                break
+            except OSError:
+                self.socket.close()
+                if time.monotonic() > deadline:
+                    raise HarnessError("QEMU's monitor socket never opened")
+                time.sleep(0.005)
+        self.socket.setblocking(False)
+
+    def send(self, command):
+        self.socket.sendall(command.encode("ascii") + b"\n")
+        self.drain()
+
+    def drain(self):
+        try:
+            while self.socket.recv(4096):
+                pass
+        except (BlockingIOError, OSError):
+            pass
+
+
+def run_qemu(machine, floppy, work, keys):
+    log, monitor_path = work / "debugcon.log", work / "monitor.sock"
+    log.write_bytes(b"")
+    start = time.monotonic()
+    deadline = start + QEMU_SECONDS
+    process = subprocess.Popen(
+        qemu_command(machine, floppy, log, monitor_path),
+        stdin=subprocess.DEVNULL, stdout=subprocess.PIPE, stderr=subprocess.STDOUT,
+        start_new_session=True,
+    )
+    monitor = None
+    keys_before_end = []
+    try:
+        monitor = Monitor(monitor_path, deadline)
+        pending = sorted(keys, key=lambda key: key.launch)
+        while process.poll() is None:
+            if time.monotonic() > deadline:
+                raise HarnessError(f"QEMU did not end within {QEMU_SECONDS} s" + stuck(monitor, work, log))
+            if pending:
+                text = log.read_bytes()
+                starts = find_all(text, LAUNCH_START)
+                key = pending[0]
+                if len(starts) > key.launch:
+                    time.sleep(key.delay)
+                    monitor.send(f"sendkey {key.name} 50")
+                    after = log.read_bytes()[starts[key.launch] :]
+                    keys_before_end.append(LAUNCH_END not in after)
+                    pending.pop(0)
+                    continue
+            monitor.drain()
+            time.sleep(0.002)
+        output = process.stdout.read()
+        if process.returncode != 1 or QUIT_MARK not in log.read_bytes():
+            raise HarnessError(
+                f"QEMU ended with status {process.returncode} before the batch was done"
+                + (f"; it said: {output.decode(errors='replace').strip()}" if output else "")
+                + log_tail(log)
+            )
+        if pending:
+            raise HarnessError(f"{len(pending)} key(s) never sent: too few launches" + log_tail(log))
+    finally:
+        if process.poll() is None:
+            os.killpg(process.pid, signal.SIGKILL)
+            process.wait()
+        if monitor:
+            monitor.socket.close()
+    return Boot(floppy, log.read_bytes(), keys_before_end)
+
+
+def find_all(text, mark):
+    found, at = [], text.find(mark)
+    while at >= 0:
+        found.append(at)
+        at = text.find(mark, at + 1)
+    return found
+
+
+def stuck(monitor, work, log):
+    """What the screen showed when QEMU was given up on."""
+    dump = work / "screen.bin"
+    try:
+        monitor.send(f'pmemsave 0xb8000 4000 "{dump}"')
+        for _ in range(100):
+            if dump.exists() and dump.stat().st_size == 4000:
+                break
+            time.sleep(0.01)
+        rows = screen_text(dump.read_bytes())
+        screen = "\n".join(row for row in rows if row)
+    except (OSError, HarnessError):
+        screen = "(no screen)"
+    return log_tail(log) + f"\nthe screen:\n{screen}"
+
+
+def log_tail(log):
+    text = log.read_bytes().decode("latin-1") if log.exists() else ""
+    return f"\ndebug port log (last 2,000 bytes):\n{text[-2000:] or '(empty)'}"
+
+
+def bochs_config(machine, floppy, log):
+    lines = [
+        "megs: 4",
+        f"romimage: file=/usr/share/bochs/BIOS-bochs-{machine.bochs_bios}",
+        "vgaromimage: file=/usr/share/vgabios/vgabios.bin",
+        f"floppya: 1_44={floppy}, status=inserted",
+        "boot: floppy",
+        "display_library: term",
+        f"log: {log}",
+        "port_e9_hack: enabled=1",
+        "clock: sync=none, time0=local",
+        "mouse: enabled=0",
+    ]
+    if machine.floppy_b:
+        lines.append(f"floppyb: {machine.floppy_b_kind}={machine.floppy_b}, status=inserted")
+    for unit, disk in enumerate(machine.disks):
+        lines.append(
+            f"ata0-{'master' if unit == 0 else 'slave'}: type=disk, path={disk.path}, mode=flat, "
+            f"cylinders={disk.cylinders}, heads={disk.heads}, spt={disk.sectors}"
+        )
+    if machine.cdrom:
+        lines.append(f"ata1-master: type=cdrom, path={machine.cdrom}, status=inserted")
+    return "\n".join(lines) + "\n"
+
+
+def run_bochs(machine, floppy, work):
+    log, rc, commands = work / "bochs.log", work / "bochsrc", work / "bochs-commands"
+    rc.write_text(bochs_config(machine, floppy, log))
+    # Debian's Bochs has its debugger built in: "c" lets the machine run.
+    commands.write_text("c\n")
+    screen = work / "bochs-terminal.out"
+    command = ["script", "-qec", f"bochs -q -f {rc} -rc {commands}", "/dev/null"]
+    with open(screen, "wb") as terminal:
+        process = subprocess.Popen(
+            command, stdin=subprocess.DEVNULL, stdout=terminal, stderr=subprocess.STDOUT,
+            start_new_session=True, cwd=work, env={**os.environ, "TERM": "vt100"},
+        )
+        try:
+            process.wait(timeout=BOCHS_SECONDS)
+        except subprocess.TimeoutExpired:
+            os.killpg(process.pid, signal.SIGKILL)
+            process.wait()
+            raise HarnessError(f"Bochs did not end within {BOCHS_SECONDS} s" + bochs_tail(log))
+    text = log.read_bytes() if log.exists() else b""
+    if b"shutdown requested" not in text:
+        raise HarnessError(f"Bochs ended (status {process.returncode}) before the batch was done" + bochs_tail(log))
+    return Boot(floppy, text, [])
+
+
+def bochs_tail(log):
+    text = log.read_bytes().decode("latin-1") if log.exists() else ""
+    return f"\nBochs's log (last 2,000 bytes):\n{text[-2000:] or '(empty)'}"
+
+
+def make_media(kind, path, *arguments):
+    subprocess.run([str(MAKE_MEDIA), kind, str(path), *map(str, arguments)], check=True)
+    return Path(path)

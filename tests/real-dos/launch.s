@@ -1,0 +1,334 @@
+# LAUNCH.COM: runs one program under the FreeDOS kernel for the real-DOS
+# tests and tells the harness outside the emulator what happened, on the
+# debug port 0xE9 (QEMU's debugcon, Bochs's port_e9_hack).
+#
+#   LAUNCH [-mBYTES] [-w] PROGRAM [ARGUMENTS]
+#
+# -mBYTES  the program's memory block is BYTES (rounded down to whole
+#          paragraphs): everything else DOS has free is taken first, with a
+#          hole beside it for the environment DOS copies for the program.
+# -w       after the program ends, wait a second with breaks ignored and
+#          then drop any key and break still waiting, so that a key the
+#          harness pressed late is never taken by the shell.
+#
+# Port 0xE9 gets "launch: start" just before INT 21h/4Bh, "launch: end
+# XXXX" after it (AX of INT 21h/4Dh: termination type, exit code) and
+# "launch: done" as the launcher leaves; "launch: error XXXX" when it could
+# not run the program. The errorlevel is the program's, 254 after an error.
+# Plain 8086 code that shares nothing with the program under test.
+
+        .code16
+        .arch   i8086
+        .text
+        .globl  _start
+_start:
+        cld
+        # BSS is not in the file: zero it (a whole number of words).
+        movw    $__bss_start, %di
+        movw    $__bss_end, %cx
+        subw    %di, %cx
+        shrw    $1, %cx
+        xorw    %ax, %ax
+        rep stosw
+        movw    $stack_top, %sp
+        # Keep only this program's own memory.
+        movw    $(__bss_end + 15), %bx
+        movb    $4, %cl
+        shrw    %cl, %bx
+        movb    $0x4A, %ah
+        int     $0x21
+        jc      fail
+        # Breaks while the launcher itself runs are ignored; DOS restores
+        # this vector from the program's PSP when the program ends.
+        movw    $0x2523, %ax
+        movw    $ignore_break, %dx
+        int     $0x21
+
+        call    parse_tail
+        jc      fail
+
+        cmpw    $0, block_paragraphs
+        je      1f
+        call    leave_block
+        jc      fail
+
+1:      movw    $m_start, %si
+        call    mark
+        # EXEC: environment copied from ours, the rest of the tail, our FCBs.
+        movw    %cs, %ax
+        movw    %ax, exec_tail_seg
+        movw    %ax, exec_fcb1_seg
+        movw    %ax, exec_fcb2_seg
+        movw    %sp, saved_sp
+        movw    $program, %dx
+        movw    $exec_block, %bx
+        movw    $0x4B00, %ax
+        int     $0x21
+        cli
+        movw    %cs, %bx
+        movw    %bx, %ss
+        movw    %cs:saved_sp, %sp
+        sti
+        movw    %bx, %ds
+        movw    %bx, %es
+        cld
+        jc      fail
+        movb    $0x4D, %ah
+        int     $0x21
+        movw    %ax, child_ax
+        movw    $m_end, %si
+        call    mark_hex
+
+        cmpb    $0, wait_after
+        je      2f
+        call    absorb_late_keys
+2:      movw    $m_done, %si
+        call    mark
+        movb    child_ax, %al
+        movb    $0x4C, %ah
+        int     $0x21
+
+# Reports AX as the error, ends with 254.
+fail:   pushw   %cs
+        popw    %ds
+        movw    $m_error, %si
+        call    mark_hex
+        movw    $0x4CFE, %ax
+        int     $0x21
+
+ignore_break:
+        iret
+
+# Reads the options and the program's name from the command tail; the rest
+# of the tail (from the blank after the name) becomes the program's tail.
+# Carry set (AX = 1) when no name is given.
+parse_tail:
+        movw    $0x81, %si
+        movb    0x80, %cl
+        xorb    %ch, %ch
+        movw    %si, %bx
+        addw    %cx, %bx
+        movb    $0x0D, (%bx)            # the tail's end, whatever DOS left
+3:      call    skip_blanks
+        cmpb    $'-', (%si)
+        jne     6f
+        incw    %si
+        lodsb
+        orb     $0x20, %al
+        cmpb    $'w', %al
+        jne     4f
+        movb    $1, wait_after
+        jmp     3b
+4:      cmpb    $'m', %al
+        jne     bad_tail
+        # decimal bytes, kept as paragraphs
+        xorw    %ax, %ax
+        xorw    %dx, %dx                # DX:AX = bytes so far
+5:      movb    (%si), %bl
+        subb    $'0', %bl
+        cmpb    $9, %bl
+        ja      7f
+        incw    %si
+        # DX:AX = DX:AX * 10 + BL
+        pushw   %bx
+        movw    %dx, %bx
+        movw    $10, %cx
+        mulw    %cx                     # DX:AX = AX * 10
+        pushw   %ax
+        pushw   %dx
+        movw    %bx, %ax
+        mulw    %cx
+        popw    %dx
+        addw    %ax, %dx
+        popw    %ax
+        popw    %bx
+        xorb    %bh, %bh
+        addw    %bx, %ax
+        adcw    $0, %dx
+        jmp     5b
+7:      movw    $4, %cx                 # bytes / 16
+8:      shrw    $1, %dx
+        rcrw    $1, %ax
+        loop    8b
+        movw    %ax, block_paragraphs
+        jmp     3b
+6:      movw    $program, %di
+9:      lodsb
+        cmpb    $' ', %al
+        je      10f
+        cmpb    $0x09, %al
+        je      10f
+        cmpb    $0x0D, %al
+        je      10f
+        stosb
+        jmp     9b
+10:     cmpw    $program, %di
+        je      bad_tail
+        movb    $0, (%di)
+        decw    %si
+        # the program's tail: its length, the text, CR
+        movw    $tail + 1, %di
+11:     lodsb
+        stosb
+        cmpb    $0x0D, %al
+        jne     11b
+        movw    %di, %ax
+        subw    $tail + 2, %ax
+        movb    %al, tail
+        clc
+        ret
+bad_tail:
+        movw    $1, %ax
+        stc
+        ret
+
+skip_blanks:
+        cmpb    $' ', (%si)
+        je      12f
+        cmpb    $0x09, (%si)
+        jne     13f
+12:     incw    %si
+        jmp     skip_blanks
+13:     ret
+
+# Leaves block_paragraphs free as the largest block, with a hole below it
+# for the environment copy: a hole for the environment, one paragraph kept
+# so that the two holes cannot join, the program's block, and everything
+# else DOS has free taken; then the two holes are given back. DOS copies
+# the environment into the first hole that fits and gives a .COM the
+# largest. Carry set with AX the DOS error when an allocation fails.
+leave_block:
+        # our environment's size, from its memory control block, and room
+        # for the program's name DOS adds after it
+        movw    0x2C, %ax
+        decw    %ax
+        movw    %ax, %es
+        movw    %es:3, %bx
+        addw    $8, %bx
+        pushw   %cs
+        popw    %es
+        movb    $0x48, %ah
+        int     $0x21
+        jc      14f
+        movw    %ax, env_hole
+        movw    $1, %bx
+        movb    $0x48, %ah
+        int     $0x21
+        jc      14f
+        movw    block_paragraphs, %bx
+        movb    $0x48, %ah
+        int     $0x21
+        jc      14f
+        movw    %ax, program_hole
+        # take every other free block, the largest first
+15:     movw    $0xFFFF, %bx
+        movb    $0x48, %ah
+        int     $0x21
+        testw   %bx, %bx
+        jz      16f
+        movb    $0x48, %ah
+        int     $0x21
+        jc      14f
+        jmp     15b
+16:     movw    program_hole, %es
+        movb    $0x49, %ah
+        int     $0x21
+        jc      14f
+        movw    env_hole, %es
+        movb    $0x49, %ah
+        int     $0x21
+        pushw   %cs
+        popw    %es
+14:     ret
+
+# About one second (18 timer ticks) with no DOS call, so that no break is
+# acted on; then the BIOS's break flag and the keyboard buffer are cleared.
+absorb_late_keys:
+        sti
+        pushw   %ds
+        movw    $0x40, %ax
+        movw    %ax, %ds
+        movw    0x6C, %bx
+17:     movw    0x6C, %ax
+        subw    %bx, %ax
+        cmpw    $18, %ax
+        jb      17b
+        andb    $0x7F, 0x71
+        popw    %ds
+18:     movb    $1, %ah
+        int     $0x16
+        jz      19f
+        xorb    %ah, %ah
+        int     $0x16
+        jmp     18b
+19:     ret
+
+# The NUL-terminated text at SI on port 0xE9, then a line end.
+mark:   call    put_text
+        movb    $0x0A, %al
+        outb    %al, $0xE9
+        ret
+
+put_text:
+        lodsb
+        testb   %al, %al
+        jz      20f
+        outb    %al, $0xE9
+        jmp     put_text
+20:     ret
+
+# The text at SI, a blank, AX in four hexadecimal digits, a line end.
+mark_hex:
+        pushw   %ax
+        call    put_text
+        movb    $' ', %al
+        outb    %al, $0xE9
+        popw    %dx
+        movw    $4, %cx
+21:     pushw   %cx
+        movb    $4, %cl
+        rolw    %cl, %dx
+        popw    %cx
+        movb    %dl, %al
+        andb    $0x0F, %al
+        addb    $'0', %al
+        cmpb    $'9', %al
+        jbe     22f
+        addb    $'A' - '0' - 10, %al
+22:     outb    %al, $0xE9
+        loop    21b
+        movb    $0x0A, %al
+        outb    %al, $0xE9
+        ret
+
+        .data
+m_start: .asciz "launch: start"
+m_end:   .asciz "launch: end"
+m_done:  .asciz "launch: done"
+m_error: .asciz "launch: error"
+        .balign 2
+exec_block:
+        .word   0                       # environment: a copy of ours
+        .word   tail
+exec_tail_seg:
+        .word   0
+        .word   0x5C
+exec_fcb1_seg:
+        .word   0
+        .word   0x6C
+exec_fcb2_seg:
+        .word   0
+
+        .bss
+        .balign 2
+block_paragraphs: .skip 2
+env_hole:       .skip 2
+program_hole:   .skip 2
+child_ax:       .skip 2
+saved_sp:       .skip 2
+wait_after:     .skip 1
+program:        .skip 128
+tail:           .skip 130
+        .balign 2
+                .skip 512
+stack_top:

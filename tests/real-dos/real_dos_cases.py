@@ -1,0 +1,297 @@
+#!/usr/bin/env python3
+"""One case of TARNWICK.COM on the FreeDOS kernel, booted from a floppy under
+QEMU (SeaBIOS) or Bochs (its BIOS or its legacy BIOS).
+
+    real_dos_cases.py CASE BUILD_DIR
+
+A set-up case boots once with its drives attached and runs PROBE.COM (the
+raw answers) and TARNWICK.COM (the report, to a file); the probe's answers
+become a machine file (tools/bench/probe-to-machine) and the host build's
+report on it must equal TARNWICK.COM's byte for byte, with status 0. A fault
+case holds the program to its rules for a full disk, a device that fails, a
+keyboard break or too little memory. Exits 77 when there is no FreeDOS boot
+floppy to boot (CTest: skipped), 1 when the case failed.
+"""
+import dataclasses
+import random
+import struct
+import subprocess
+import sys
+import tempfile
+from pathlib import Path
+
+sys.dont_write_bytecode = True  # nothing of the run left in the source tree
+import freedos  # noqa: E402
+from freedos import Disk, HarnessError, Key, Machine, keep_status, make_media  # noqa: E402
+
+ROOT = freedos.ROOT
+PROBE_TO_MACHINE = ROOT / "tools" / "bench" / "probe-to-machine"
+SKIPPED = 77
+# The programs every boot floppy carries, from the build.
+PROGRAMS = ("TARNWICK.COM", "PROBE.COM", "LAUNCH.COM", "QUIT.COM", "SCREEN.COM")
+# What DOS echoes when it acts on a break.
+BREAK_ECHO = "^C"
+# The line TARNWICK.COM writes to standard error when a write fails.
+WRITE_FAILED = "Tarnwick: cannot write to standard output"
+
+
+class CaseFailed(Exception):
+    pass
+
+
+# Disks of the set-ups: the same small one (a 10 MB disk of the PC/AT's
+# drive table, 306 x 4 x 17) under both BIOSes, whose highest cylinder they
+# give differently; and one of 8 GB, the most an IDE disk's CHS geometry
+# holds, which SeaBIOS presents through INT 13h with 255 heads.
+SMALL_DISK = (306, 4, 17)
+LARGE_DISK = (16383, 16, 63)
+
+
+def fat16_disk(path, cylinders, heads, sectors):
+    """A disk with one FAT16 partition (type 6) from cylinder 0, head 1 to
+    the next-to-last cylinder, the last being the one a BIOS may keep."""
+    total = cylinders * heads * sectors
+    first = sectors
+    last_cylinder = cylinders - 2
+    end = (last_cylinder + 1) * heads * sectors
+    with open(path, "wb") as disk:
+        disk.truncate(total * 512)
+        disk.seek(446)
+        chs_end = bytes([heads - 1, ((last_cylinder >> 2) & 0xC0) | sectors, last_cylinder & 0xFF])
+        disk.write(bytes([0x00, 1, 1, 0, 0x06]) + chs_end + struct.pack("<II", first, end - first))
+        disk.seek(510)
+        disk.write(b"\x55\xaa")
+    subprocess.run(
+        ["mkfs.fat", "-F", "16", f"--offset={first}", "-h", str(first), "-g", f"{heads}/{sectors}",
+         "-n", "TARNWICK", str(path), str((end - first) // 2)],
+        check=True, capture_output=True,
+    )
+    return Disk(Path(path), cylinders, heads, sectors)
+
+
+def raw_disk(path, cylinders, heads, sectors):
+    with open(path, "wb") as disk:
+        disk.truncate(cylinders * heads * sectors * 512)
+    return Disk(Path(path), cylinders, heads, sectors)
+
+
+def floppy_720k(path):
+    subprocess.run(["mkfs.fat", "-C", "-n", "TARNWICK", str(path), "720"], check=True,
+                   capture_output=True)
+    return Path(path)
+
+
+@dataclasses.dataclass
+class SetUp:
+    machine: callable  # work folder -> Machine
+    # Lines the report must hold: what makes this set-up differ from the
+    # others, so that a drive that failed to attach cannot pass unseen.
+    shows: tuple
+    dos_version: str = None
+
+
+def qemu(**kwargs):
+    return lambda work: Machine(**kwargs)
+
+
+SET_UPS = {
+    # A missing diskette unit answers AH 01h (DOSBox: 07h); no fixed disk is
+    # counted (DOSBox: 2).
+    "qemu-floppy": SetUp(qemu(), (
+        "MEM 0040:0075   Total Fixed Drives: 0x00",
+        "INT 13,08       Drive 0x01: BIOS Error #1: invalid request to controller",
+        "INT 13,08       Drive 0x80: BIOS Error #1: invalid request to controller",
+    )),
+    "qemu-two-floppies": SetUp(lambda work: Machine(floppy_b=floppy_720k(work / "b.img")), (
+        "INT 13,08       Drive 0x01: TRUE",
+        "                drives: 0x02",
+        "Drive B:",
+    )),
+    "qemu-small-disk": SetUp(lambda work: Machine(disks=[fat16_disk(work / "c.img", *SMALL_DISK)]), (
+        "MEM 0040:0075   Total Fixed Drives: 0x01",
+        "                0x03 heads, 0x11 sectors, 0x0130 cylinders",
+        "INT 13,08       Drive 0x81: BIOS Error #1: invalid request to controller",
+        "INT 21,4408     Removable: false",
+    )),
+    "qemu-two-disks": SetUp(
+        lambda work: Machine(disks=[fat16_disk(work / "c.img", *SMALL_DISK),
+                                    raw_disk(work / "d.img", *LARGE_DISK)]),
+        (
+            "MEM 0040:0075   Total Fixed Drives: 0x02",
+            "INT 13,08       Drive 0x81: TRUE",
+            "                0xFE heads, 0x3F sectors, 0x03FE cylinders",
+            "INT 13,08       Drive 0x82: BIOS Error #1: invalid request to controller",
+        ),
+    ),
+    # An ATAPI CD-ROM drive with no CD-ROM extensions loaded: it is no
+    # fixed disk, and the kernel answers INT 2Fh/1500h with none.
+    "qemu-cdrom": SetUp(lambda work: Machine(cdrom=make_media("cdrom", work / "cd.iso")), (
+        "MEM 0040:0075   Total Fixed Drives: 0x00",
+        "INT 2F,1500     CD-ROM Drives: not present",
+    )),
+    "qemu-isapc": SetUp(
+        lambda work: Machine(qemu_machine="isapc", disks=[fat16_disk(work / "c.img", *SMALL_DISK)]),
+        ("MEM 0040:0075   Total Fixed Drives: 0x01",),
+    ),
+    # Bochs's BIOS answers the third diskette unit with carry set and AH 0,
+    # and gives the small disk one cylinder more than SeaBIOS.
+    "bochs": SetUp(
+        lambda work: Machine(emulator="bochs", floppy_b=floppy_720k(work / "b.img"),
+                             floppy_b_kind="720k",
+                             disks=[fat16_disk(work / "c.img", *SMALL_DISK)]),
+        (
+            "INT 13,08       Drive 0x02: BIOS Error #0: no error",
+            "                0x03 heads, 0x11 sectors, 0x0131 cylinders",
+            "Drive B:",
+        ),
+    ),
+    "bochs-legacy": SetUp(
+        lambda work: Machine(emulator="bochs", bochs_bios="legacy",
+                             disks=[fat16_disk(work / "c.img", *SMALL_DISK)]),
+        ("MEM 0040:0075   Total Fixed Drives: 0x01",),
+    ),
+    # The kernel reports an older DOS (CONFIG.SYS VERSION=).
+    "dos-3.00": SetUp(qemu(), ("Drive A:",), dos_version="3.00"),
+    "dos-2.11": SetUp(qemu(), ("Drive A:",), dos_version="2.11"),
+}
+# What INT 21h/30h answers in AX (minor version, major version) for each.
+DOS_VERSION_AX = {"3.00": "0003", "2.11": "0B02"}
+
+
+def programs(build):
+    return {name: build / name for name in PROGRAMS}
+
+
+def expect(condition, why):
+    if not condition:
+        raise CaseFailed(why)
+
+
+def expect_bytes(got, want, what):
+    if got == want:
+        return
+    got_lines, want_lines = got.split(b"\r\n"), want.split(b"\r\n")
+    for number, (g, w) in enumerate(zip(got_lines, want_lines), 1):
+        if g != w:
+            raise CaseFailed(f"{what}, line {number}: got {g!r}, expected {w!r}")
+    raise CaseFailed(f"{what}: {len(got)} bytes, expected {len(want)}")
+
+
+def host_report(build, probe, work):
+    """The host build's report on the machine PROBE.COM's answers describe."""
+    (work / "probe.txt").write_bytes(probe)
+    machine = work / "machine.json"
+    with open(machine, "wb") as out:
+        done = subprocess.run([str(PROBE_TO_MACHINE), str(work / "probe.txt")], stdout=out,
+                              stderr=subprocess.PIPE)
+    expect(done.returncode == 0, f"probe-to-machine refused the probe's answers: {done.stderr!r}")
+    done = subprocess.run([str(build / "tarnwick-sim"), str(machine)], capture_output=True)
+    expect(done.returncode == 0, f"the host build ended with {done.returncode}: {done.stderr!r}")
+    return done.stdout
+
+
+def read(floppy, name):
+    content = freedos.read_back(floppy, name)
+    if content is None:
+        raise HarnessError(f"the batch wrote no {name}")
+    return content
+
+
+def run_set_up(name, build, work):
+    set_up = SET_UPS[name]
+    floppy = freedos.make_boot_floppy(work, programs(build), "\n".join([
+        r"A:\PROBE.COM > A:\PROBE.TXT",
+        r"A:\TARNWICK.COM > A:\REPORT.TXT",
+        keep_status("REPORT.ST"),
+    ]), set_up.dos_version)
+    freedos.run(set_up.machine(work), floppy, work)
+    probe, report = read(floppy, "PROBE.TXT"), read(floppy, "REPORT.TXT")
+    expect(freedos.read_status(floppy, "REPORT.ST") == 0, "TARNWICK.COM did not end with 0")
+    if set_up.dos_version:
+        version = probe.split(b"\r\n")[0].decode("latin-1")
+        expect(f"AX={DOS_VERSION_AX[set_up.dos_version]} " in version,
+               f"the kernel does not report DOS {set_up.dos_version}: {version}")
+    expect_bytes(report, host_report(build, probe, work), "TARNWICK.COM's report against the host build's")
+    lines = report.decode("latin-1").split("\r\n")
+    for line in set_up.shows:
+        expect(line in lines, f"the report has no line {line!r}: this set-up's drives did not show;"
+               " its BIOS section:\n" + "\n".join(lines[3 : lines.index("", 3)]))
+
+
+# The full disk: B: is a 1.44 MB floppy (512-byte clusters) with FREE bytes
+# left, the report written to a new file or appended to one of EXISTING
+# bytes, whose last cluster's spare bytes fit as well: then the short write
+# takes part of a block.
+FULL_DISKS = {"full-disk-0": (0, 0), "full-disk-1024": (1024, 0), "full-disk-append": (1024, 100)}
+CLUSTER = 512
+
+
+def run_full_disk(name, build, work):
+    free, existing = FULL_DISKS[name]
+    b = work / "b.img"
+    make_media("full-floppy", b, free + (CLUSTER if existing else 0))
+    redirect = ">"
+    if existing:
+        (work / "OUT.TXT").write_bytes(b"\0" * existing)
+        freedos.mtools("mcopy", "-i", str(b), str(work / "OUT.TXT"), "::OUT.TXT")
+        redirect = ">>"
+    floppy = freedos.make_boot_floppy(work, programs(build), "\n".join([
+        r"A:\TARNWICK.COM > A:\FULL.TXT",
+        keep_status("FULL.ST"),
+        rf"A:\TARNWICK.COM {redirect} B:\OUT.TXT",
+        keep_status("OUT.ST"),
+    ]))
+    freedos.run(Machine(floppy_b=b), floppy, work)
+    full = read(floppy, "FULL.TXT")
+    expect(freedos.read_status(floppy, "FULL.ST") == 0, "the report to A: did not end with 0")
+    expect(freedos.read_status(floppy, "OUT.ST") == 101, "the report to the full disk did not end with 101")
+    written = freedos.read_back(b, "OUT.TXT")
+    expect(written is not None, "no OUT.TXT on the full disk")
+    fits = free + (CLUSTER - existing if existing else 0)
+    expect(fits < len(full), "the whole report fits")
+    expect_bytes(written, b"\0" * existing + full[:fits], "the file on the full disk")
+
+
+def run_aux(build, work):
+    """AUX with no serial port: the write raises a critical error, which the
+    program answers itself; it ends with 102 and one line on the console."""
+    floppy = freedos.make_boot_floppy(work, programs(build), "\n".join([
+        "CLS",
+        r"A:\TARNWICK.COM > AUX",
+        keep_status("AUX.ST"),
+        r"A:\SCREEN.COM > A:\AUX.SCR",
+    ]))
+    freedos.run(Machine(serial=False), floppy, work)
+    expect(freedos.read_status(floppy, "AUX.ST") == 102, "TARNWICK.COM > AUX did not end with 102")
+    rows = [row for row in read(floppy, "AUX.SCR").decode("cp437").split("\r\n") if row]
+    expect(rows == [WRITE_FAILED], f"the screen holds {rows}, expected the one line {WRITE_FAILED!r}")
+
+
+def main():
+    case, build = sys.argv[1], Path(sys.argv[2]).resolve()
+    with tempfile.TemporaryDirectory(prefix="tarnwick-real-dos.") as work:
+        try:
+            if case in SET_UPS:
+                run_set_up(case, build, Path(work))
+            elif case in FULL_DISKS:
+                run_full_disk(case, build, Path(work))
+            elif case == "aux":
+                run_aux(build, Path(work))
+            else:
+                print(f"real_dos_cases.py: unknown case {case}", file=sys.stderr)
+                return 2
+        except freedos.Skip as skip:
+            print(f"skipped: {skip}")
+            return SKIPPED
+        except HarnessError as failure:
+            print(f"{case}: the harness failed, nothing was tested: {failure}", file=sys.stderr)
+            return 1
+        except CaseFailed as failure:
+            print(f"{case}: {failure}", file=sys.stderr)
+            return 1
+    print(f"{case}: passed")
+    return 0
+
+
+if __name__ == "__main__":
+    sys.exit(main())
