@@ -626,15 +626,16 @@ void Lowering::Jump(const Instruction& ins) {
   auto need = [&](bool known, const char* flag) {
     if (!known) Refuse(std::string("the ") + flag + " flag is not known here");
   };
-  switch (OperationOf(ins.op).condition) {
+  const Condition condition = OperationOf(ins.op).condition;
+  switch (condition) {
     case Condition::Zero:
     case Condition::NotZero:
       need(state_.zero, "Z");
-      Emit(OperationOf(ins.op).condition == Condition::Zero ? "jz" : "jnz", target);
+      Emit(condition == Condition::Zero ? "jz" : "jnz", target);
       break;
     case Condition::Carry:
     case Condition::NoCarry:
-      Emit(JumpOnCarry(OperationOf(ins.op).condition == Condition::Carry), target);
+      Emit(JumpOnCarry(condition == Condition::Carry), target);
       break;
     case Condition::Negative:
       need(state_.negative, "N");
@@ -644,7 +645,7 @@ void Lowering::Jump(const Instruction& ins) {
     case Condition::Less:
       need(state_.negative, "N");
       need(state_.overflow, "V");
-      Emit(OperationOf(ins.op).condition == Condition::Less ? "jl" : "jge", target);
+      Emit(condition == Condition::Less ? "jl" : "jge", target);
       break;
     case Condition::Always:
     case Condition::None:
