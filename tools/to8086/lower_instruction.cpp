@@ -74,8 +74,8 @@ class Lowering {
   // such a source in AX first.
   void Move(Width width, Loc source, const Loc& destination);
   void Binary(const std::string& op, Width width, Loc source, const Loc& destination, bool writes);
-  // op of the destination in place; shifts go by one.
-  void Unary(const std::string& op, Width width, const Loc& destination);
+  // op of the destination in place; a shift goes by one.
+  void Unary(const std::string& op, Width width, const Loc& destination, bool shift = false);
   // The flags the 8086 form of the operation leaves, as its row says.
   void SetFlags(const Operation& row);
   void TwoOperand(const Instruction& ins);
@@ -369,9 +369,8 @@ void Lowering::Binary(const std::string& op, Width width, Loc source, const Loc&
   if (writes && !destination.high.empty()) Emit("movb", "$0", destination.high);
 }
 
-void Lowering::Unary(const std::string& op, Width width, const Loc& destination) {
+void Lowering::Unary(const std::string& op, Width width, const Loc& destination, bool shift) {
   if (destination.word == "%sp") Refuse(op + " of the stack pointer");
-  const bool shift = op == "sar" || op == "shr" || op == "rcr";
   auto apply = [&](const std::string& suffix, const std::string& target) {
     if (shift) {
       Emit(op + suffix, "$1", target);
@@ -588,7 +587,7 @@ void Lowering::OneOperand(const Instruction& ins) {
     case Op::Rrc:
     case Op::Srl:
       if (op == Op::Rrc) CarryToCf(false);
-      Unary(row.x86, ins.width, destination);
+      Unary(row.x86, ins.width, destination, true);
       SetFlags(row);
       break;
     case Op::Swpb:
