@@ -64,6 +64,15 @@ void GiveBackHandlers();
 // True once a keyboard break has arrived; it stays set.
 bool BreakPending();
 
+// What a keyboard break that DOS acts on does from now on. nullptr: the
+// INT 23h handler only notes it (BreakPending) and DOS carries on with the
+// call it noticed it in, from that call's start. Otherwise the handler ends
+// the run from inside that call, through end, which must end the program
+// (EndProgram) and never return: DOS's call is not taken up again. While
+// end runs, a further break is only noted.
+using BreakEnd = void (*)();
+void SetBreakEnd(BreakEnd end);
+
 // The device error number (0..31) of a critical error raised since the last
 // call of this function, or -1 when there was none. The call that raised it
 // returned failed (carry set), or as if it had worked before DOS 3.10;

@@ -15,6 +15,8 @@ using dos::kStdout;
 
 char Buffer[kOutputBufferSize];
 uint16_t Buffered = 0;
+// How many bytes at the start of the buffer are whole lines.
+uint16_t Completed = 0;
 bool Console = false;
 // 0 while every hand-over succeeded, else the exit status the failure calls for.
 uint8_t FailureStatus = kExitDone;
@@ -28,17 +30,37 @@ machine::Regs WriteToHandle(uint16_t handle, const char* data, uint16_t count) {
   return regs;
 }
 
-// Hands the buffer over; after a failure nothing more is written.
-void Flush() {
-  if (FailureStatus == kExitDone && Buffered != 0) {
-    const machine::Regs written = WriteToHandle(kStdout, Buffer, Buffered);
+// Hands the buffer's first count bytes over; after a failure nothing more
+// is written.
+void HandOver(uint16_t count) {
+  if (FailureStatus == kExitDone && count != 0) {
+    const machine::Regs written = WriteToHandle(kStdout, Buffer, count);
     if (machine::Carry(written)) {
       FailureStatus = kExitWriteError;
-    } else if (written.ax < Buffered) {
+    } else if (written.ax < count) {
       FailureStatus = kExitShortWrite;
     }
   }
+}
+
+// The end of the run on a keyboard break, from inside the DOS call during
+// which DOS acted on it; that call is never taken up again.
+[[noreturn]] void EndOnBreak() {
+  // On a character device each line went to DOS at its end, so the buffer
+  // holds the line in flight (DOS may have shown part of it before its ^C)
+  // or the one being built: neither goes out. A file, where DOS looks for a
+  // break only as a call begins, gets the whole lines of the buffer. What
+  // it has already is a line end short of them at most: a line is shorter
+  // than the buffer, so a hand-over that cut one left its end in the buffer
+  // before the next call to DOS.
+  if (!Console) HandOver(Completed);
+  machine::EndProgram(kExitBreak);
+}
+
+void Flush() {
+  HandOver(Buffered);
   Buffered = 0;
+  Completed = 0;
 }
 
 // Fills the buffer, handing it over whenever it is full and more is to come.
@@ -59,13 +81,9 @@ void AddChar(char c) {
   Buffer[Buffered++] = c;
 }
 
-// The output status test that follows every line.
+// The output status test that follows every line. A keyboard break is not
+// among it: it ends the run from inside the DOS call (EndOnBreak).
 void CheckStatus() {
-  if (machine::BreakPending()) {
-    // The lines finished so far still reach the output; nothing after them.
-    Flush();
-    machine::EndProgram(kExitBreak);
-  }
   if (FailureStatus != kExitDone) {
     WriteToHandle(kStderr, kWriteFailedMessage, sizeof(kWriteFailedMessage) - 1);
     machine::EndProgram(FailureStatus);
@@ -76,7 +94,13 @@ void CheckStatus() {
 
 void StartOutput() {
   Buffered = 0;
+  Completed = 0;
   FailureStatus = kExitDone;
+  Console = false;
+  machine::SetBreakEnd(EndOnBreak);
+}
+
+void FindOutputDevice() {
   machine::Regs regs = {0x4400, kStdout, 0, 0, 0, 0, 0, 0};
   machine::DosCall(regs);
   Console = !machine::Carry(regs) && (regs.dx & dos::kDeviceIsCharacter) != 0;
@@ -93,6 +117,7 @@ void WriteString(const char* text) {
 void EndLine() {
   AddChar('\r');
   AddChar('\n');
+  Completed = Buffered;
   if (Console) Flush();
   CheckStatus();
 }

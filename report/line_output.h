@@ -2,7 +2,9 @@
 // buffer; on a character device (the console) each line is handed to DOS at
 // its line end, otherwise the buffer goes out whenever it is full and at the
 // end. The output status is tested once per line: a failed hand-over ends
-// the program, and so does a keyboard break.
+// the program. A keyboard break ends it at once, from inside the DOS call
+// that noticed it, with the output ending at a line end: nothing more on a
+// character device, the lines completed in the buffer in a file.
 #pragma once
 
 #include <cstddef>
@@ -14,9 +16,12 @@ namespace report {
 
 constexpr uint16_t kOutputBufferSize = 512;
 
-// Start-up step: an empty buffer; asks DOS whether standard output is a
-// character device.
+// Start-up step, before the break handler is taken over: an empty buffer,
+// and from then on a keyboard break ends the run through the output.
 void StartOutput();
+// Start-up step, with the handlers taken over: asks DOS whether standard
+// output is a character device.
+void FindOutputDevice();
 
 // Adds a piece of the current line.
 void WriteText(const text::Text& text);

@@ -13,9 +13,11 @@ namespace report {
 
 void ProgramMain() {
   // The break and critical-error handlers come before any question to DOS:
-  // a break that DOS notices during the first one must reach our handler.
-  machine::TakeOverHandlers();
+  // a break that DOS notices during the first one must reach our handler,
+  // and end the run through the output, which is ready before them.
   StartOutput();
+  machine::TakeOverHandlers();
+  FindOutputDevice();
   messages::StartLookup();
   drives::StartDrives();
   format::StartTemplates();

@@ -6,6 +6,7 @@
 // INT 23h handler did not note the break.
 #include <gtest/gtest.h>
 
+#include <optional>
 #include <sstream>
 #include <string>
 #include <vector>
@@ -104,22 +105,38 @@ TEST(ComCriticalErrorTest, TheHandlerGetsWhatDosGivesIt) {
   EXPECT_NE(frame[14] & 0x0200, 0u) << "the program's flags, interrupts on";
 }
 
-// Each way an INT 23h handler may return: IRET, RETF with carry clear and
-// RETF 2 let the interrupted call start again (it then goes through); RETF
-// with carry set makes DOS end the program before it, with status 0.
+// Each way an INT 23h handler may return, after DOS's ^C CR LF on the
+// console: IRET, RETF with carry clear and RETF 2 let the interrupted call
+// start again from its first byte (it then goes through; the bytes shown
+// before the break show twice); RETF with carry set makes DOS end the
+// program there, with status 0.
 TEST(ComBreakTest, DosDoesWhatTheHandlerReturnSays) {
-  sim::Machine machine;
-  machine.faults.break_at_line = 1;
-  const std::vector<std::string> restarted = {"x", "write AX=0003 CF=0", "breaks=0001 AX=4000"};
-  for (const char* back : {"bi", "bc", "b2"}) {
-    const sim::RunResult run = Handlers(machine, back);
-    EXPECT_EQ(run.status, 7) << back << ": " << run.failure;
-    EXPECT_EQ(Lines(run.out), restarted) << back;
+  struct Schedule {
+    const char* what;
+    std::optional<uint32_t> line;
+    std::optional<uint32_t> byte;
+    const char* before;  // what shows before the ^C
+  };
+  const Schedule schedules[] = {{"as the write begins", 1, std::nullopt, ""},
+                                {"after its first byte", std::nullopt, 1, "x"}};
+  for (const Schedule& at : schedules) {
+    sim::Machine machine;
+    machine.console = true;
+    machine.faults.break_at_line = at.line;
+    machine.faults.break_at_byte = at.byte;
+    const std::string echoed = std::string(at.before) + "^C";
+    const std::vector<std::string> restarted = {echoed, "x", "write AX=0003 CF=0",
+                                                "breaks=0001 AX=4000"};
+    for (const char* back : {"bi", "bc", "b2"}) {
+      const sim::RunResult run = Handlers(machine, back);
+      EXPECT_EQ(run.status, 7) << at.what << ", " << back << ": " << run.failure;
+      EXPECT_EQ(Lines(run.out), restarted) << at.what << ", " << back;
+    }
+    const sim::RunResult ended = Handlers(machine, "bs");
+    EXPECT_EQ(ended.status, 0) << at.what << ": " << ended.failure;
+    EXPECT_EQ(ended.failure, "");
+    EXPECT_EQ(ended.out, echoed + "\r\n") << at.what << ": DOS ends the program in the write";
   }
-  const sim::RunResult ended = Handlers(machine, "bs");
-  EXPECT_EQ(ended.status, 0) << ended.failure;
-  EXPECT_EQ(ended.failure, "");
-  EXPECT_EQ(ended.out, "") << "DOS ends the program before the write";
 }
 
 // Without a handler of the program's, DOS's own break handler ends the
@@ -127,12 +144,13 @@ TEST(ComBreakTest, DosDoesWhatTheHandlerReturnSays) {
 // would ask the user, which the harness cannot answer.
 TEST(ComBreakTest, DosOwnHandlersWithoutTheProgramsOwn) {
   sim::Machine breaking;
+  breaking.console = true;
   breaking.faults.break_at_line = 1;
   sim::Options options;
   options.tail = " abc";
   const sim::RunResult tail = tarnwick_com::RunBinary("TAIL.COM", breaking, options);
   EXPECT_EQ(tail.status, 0) << tail.failure;
-  EXPECT_EQ(tail.out, " abc") << "the line end's write never happened";
+  EXPECT_EQ(tail.out, " abc^C\r\n") << "the line end's write never happened";
 
   const sim::RunResult probe = tarnwick_com::RunBinary("PROBE.COM", CriticalOnA(2));
   EXPECT_EQ(probe.status, sim::kStatusUnexpected);
@@ -140,14 +158,23 @@ TEST(ComBreakTest, DosOwnHandlersWithoutTheProgramsOwn) {
 }
 
 // TARNWICK.COM's own handlers meet all of this: a break waiting when it
-// starts reaches its INT 23h handler at its first question, and the
+// starts reaches its INT 23h handler at its first question that DOS looks
+// in (with BREAK ON the DOS version query of the take-over), and the
 // critical errors of a hostile DOS (DI's high byte set) still come through.
 TEST(ComBreakTest, TheBinarysHandlersAnswerAsTheHostBuildsDo) {
-  sim::Machine waiting = sim::SampleMachine();
-  waiting.faults.break_at_line = 0;
-  tarnwick_com::ExpectSameRun(tarnwick_com::RunTarnwick(waiting), sim::RunProgram(waiting),
-                              "a break waiting at start");
-  EXPECT_EQ(tarnwick_com::RunTarnwick(waiting).status, 255);
+  for (const bool console : {false, true}) {
+    sim::Machine waiting = sim::SampleMachine();
+    waiting.console = console;
+    waiting.break_on = true;
+    waiting.faults.break_at_line = 0;
+    const sim::RunResult binary = tarnwick_com::RunTarnwick(waiting);
+    tarnwick_com::ExpectSameRun(binary, sim::RunProgram(waiting), "a break waiting at start");
+    EXPECT_EQ(binary.status, 255);
+    ASSERT_GE(binary.calls.size(), 5u);
+    EXPECT_EQ(binary.calls[4].in.ax, 0x3000);
+    EXPECT_EQ(binary.calls.size(), 5u + 3u) << "noticed there, then only the way out";
+    EXPECT_TRUE(binary.handlers_given_back);
+  }
 
   sim::Machine critical = sim::SampleMachine();
   critical.letters[2].removable = sim::DosCritical(31);

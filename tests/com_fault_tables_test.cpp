@@ -1,8 +1,9 @@
 // The fault tables on the binary: for every case of the host build's tables
 // (a write refused at each line, with a DOS error or a critical error; room
-// for every byte count; a break at each line; every critical error on both
-// drive queries of each letter) TARNWICK.COM on the emulated processor ends
-// exactly as the host build does: the same output, the same message, the
+// for every byte count; every critical error on both drive queries of each
+// letter; breaks at each line, at bytes of the console output and, with
+// BREAK ON in a file, at each INT 21h call, on each processor and hostile) TARNWICK.COM on the
+// emulated processor ends exactly as the host build does: the same output, the same message, the
 // same status.
 //
 // The clean run of each subject is made once, keeping the machine at every
@@ -12,9 +13,11 @@
 // of each table also run from the start, to show that this changes nothing.
 #include <gtest/gtest.h>
 
+#include <cstdio>
 #include <functional>
 #include <memory>
 #include <string>
+#include <tuple>
 #include <vector>
 
 #include "com_support.h"
@@ -37,15 +40,20 @@ bool IsDriveQuery(uint8_t vector, const machine::Regs& r) {
   return vector == 0x21 && (r.ax == 0x4408 || r.ax == 0x4409);
 }
 
-// The binary's clean run of one subject, kept at its writes and queries.
+// The binary's clean run of one subject, kept at its writes and queries
+// (or at the calls keep picks), on the processor and with the hostility of
+// options.
 class BinaryRuns {
  public:
-  explicit BinaryRuns(const Subject& subject) : subject_(subject) {
-    cpu_ = std::make_unique<sim::ComCpu>(tarnwick_com::Program("TARNWICK.COM"), sim::Options{});
-    sim::Session pc(subject.machine);
-    pc.RunCom(*cpu_, [](uint8_t vector, const machine::Regs& r) {
-      return IsStdoutWrite(vector, r) || IsDriveQuery(vector, r);
-    });
+  explicit BinaryRuns(const Subject& subject, const sim::Options& options = {},
+                      const sim::ComCpu::CallFilter& keep = nullptr)
+      : subject_(subject), options_(options) {
+    cpu_ = std::make_unique<sim::ComCpu>(tarnwick_com::Program("TARNWICK.COM"), options);
+    sim::Session pc(subject.machine, options);
+    pc.RunCom(
+        *cpu_, keep ? keep : [](uint8_t vector, const machine::Regs& r) {
+          return IsStdoutWrite(vector, r) || IsDriveQuery(vector, r);
+        });
     EXPECT_EQ(pc.out(), subject.report) << subject.name << ": the binary's clean run";
     EXPECT_EQ(pc.status(), 0) << pc.failure();
   }
@@ -71,26 +79,35 @@ class BinaryRuns {
     return cpu_->checkpoints().back();
   }
 
+  const std::vector<sim::ComCpu::Checkpoint>& checkpoints() const { return cpu_->checkpoints(); }
+
   // Case number n with machine: on the binary from at (and now and then
-  // from the start), and on the host build; the two must end alike.
-  void Expect(size_t n, const sim::ComCpu::Checkpoint& at, const sim::Machine& machine,
-              const std::string& what) {
+  // from the start), and on the host build; the two must end alike, and the
+  // binary must give the handlers back whenever the host build does. The
+  // binary's run, for what a table holds it to beyond that.
+  sim::RunResult Expect(size_t n, const sim::ComCpu::Checkpoint& at, const sim::Machine& machine,
+                        const std::string& what) {
     const sim::RunResult host = sim::RunProgram(machine);
-    ExpectSameRun(From(at, machine), host, subject_.name + ", " + what);
+    const sim::RunResult binary = From(at, machine);
+    ExpectSameRun(binary, host, subject_.name + ", " + what);
+    EXPECT_EQ(binary.handlers_given_back, host.handlers_given_back)
+        << subject_.name << ", " << what;
     if (n % kFromTheStartEvery == 0) {
-      ExpectSameRun(tarnwick_com::RunTarnwick(machine), host,
+      ExpectSameRun(tarnwick_com::RunTarnwick(machine, options_), host,
                     subject_.name + ", " + what + ", from the start");
     }
+    return binary;
   }
 
  private:
   sim::RunResult From(const sim::ComCpu::Checkpoint& at, const sim::Machine& machine) {
-    sim::Session pc(machine);
+    sim::Session pc(machine, options_);
     pc.RunCom(*cpu_, at);
     return pc.Result();
   }
 
   const Subject& subject_;
+  sim::Options options_;
   std::unique_ptr<sim::ComCpu> cpu_;
 };
 
@@ -136,18 +153,6 @@ TEST_P(ComFaultTableTest, StandardOutputFullAfterEveryByteCount) {
   }
 }
 
-TEST_P(ComFaultTableTest, ABreakAtEachLine) {
-  const Subject& s = subject();
-  BinaryRuns runs(s);
-  for (size_t line = 0; line < s.line_ends.size() && !HasFailure(); ++line) {
-    sim::Machine m = s.machine;
-    m.faults.break_at_line = static_cast<uint32_t>(line + 1);
-    // The break arrives with the write that hands over the line's LF.
-    runs.Expect(line, runs.WriteOfByte(s.line_ends[line] - 1), m,
-                "break at line " + std::to_string(line + 1));
-  }
-}
-
 INSTANTIATE_TEST_SUITE_P(Subjects, ComFaultTableTest, ::testing::Range(0, 4), [](const auto& info) {
   std::string name = Subjects()[info.param].name;
   for (char& c : name) {
@@ -155,6 +160,130 @@ INSTANTIATE_TEST_SUITE_P(Subjects, ComFaultTableTest, ::testing::Range(0, 4), []
   }
   return name;
 });
+
+// The break tables, on each processor the binary is held to, plain and
+// hostile: a break at each line, at each byte of the console output, and
+// with BREAK ON in a file at each INT 21h call.
+using BreakTableParam = std::tuple<int, sim::Processor, bool>;
+
+class ComBreakTableTest : public ::testing::TestWithParam<BreakTableParam> {
+ protected:
+  const Subject& subject() const { return Subjects()[std::get<0>(GetParam())]; }
+  sim::Options options() const {
+    sim::Options options;
+    options.cpu = std::get<1>(GetParam());
+    options.hostile = std::get<2>(GetParam());
+    return options;
+  }
+};
+
+std::string BreakTableName(const ::testing::TestParamInfo<BreakTableParam>& info) {
+  std::string name = Subjects()[std::get<0>(info.param)].name;
+  for (char& c : name) {
+    if (!isalnum(static_cast<unsigned char>(c))) c = '_';
+  }
+  return name + "_" + sim::ProcessorName(std::get<1>(info.param)) +
+         (std::get<2>(info.param) ? "_hostile" : "_plain");
+}
+
+// Besides ending as the host build does, each break ends the run with 255
+// and the output is the start of the report: on the console what DOS had
+// shown of it, then DOS's ^C CR LF and nothing else; in a file whole lines.
+void ExpectBrokenOff(const sim::RunResult& run, const Subject& s, const std::string& what) {
+  EXPECT_EQ(run.status, 255) << what;
+  std::string out = run.out;
+  if (s.machine.console.value()) {
+    ASSERT_GE(out.size(), 4u) << what;
+    EXPECT_EQ(out.substr(out.size() - 4), "^C\r\n") << what;
+    out.resize(out.size() - 4);
+  } else if (!out.empty()) {
+    EXPECT_EQ(out.back(), '\n') << what << ": the file ends inside a line";
+  }
+  EXPECT_EQ(s.report.compare(0, out.size(), out), 0) << what;
+}
+
+// The break arrives with the write that hands over the line's LF; in a file
+// DOS looks there only with BREAK ON. On the console nothing of that line
+// shows.
+TEST_P(ComBreakTableTest, ABreakAtEachLine) {
+  const Subject& s = subject();
+  const bool console = s.machine.console.value();
+  BinaryRuns runs(s, options());
+  for (size_t line = 0; line < s.line_ends.size() && !HasFailure(); ++line) {
+    sim::Machine m = s.machine;
+    m.break_on = !console;
+    m.faults.break_at_line = static_cast<uint32_t>(line + 1);
+    const std::string what = s.name + ", break at line " + std::to_string(line + 1);
+    const sim::RunResult run = runs.Expect(line, runs.WriteOfByte(s.line_ends[line] - 1), m, what);
+    ExpectBrokenOff(run, s, what);
+    if (console) {
+      EXPECT_EQ(run.out.size(), s.line_starts[line] + 4) << what;
+    }
+  }
+}
+
+class ComConsoleBreakTableTest : public ComBreakTableTest {};
+
+TEST_P(ComConsoleBreakTableTest, ABreakAtEachByteOfTheOutput) {
+  const Subject& s = subject();
+  ASSERT_TRUE(s.machine.console.value());
+  BinaryRuns runs(s, options());
+  for (size_t byte = 0; byte < s.report.size() && !HasFailure(); ++byte) {
+    sim::Machine m = s.machine;
+    m.faults.break_at_byte = static_cast<uint32_t>(byte);
+    const std::string what = s.name + ", break at byte " + std::to_string(byte);
+    const sim::RunResult run = runs.Expect(byte, runs.WriteOfByte(byte), m, what);
+    ExpectBrokenOff(run, s, what);
+    EXPECT_EQ(run.out.size(), byte + 4) << what;
+  }
+}
+
+class ComFileBreakTableTest : public ComBreakTableTest {};
+
+TEST_P(ComFileBreakTableTest, WithBreakOnABreakAtEachInt21hCall) {
+  const Subject& s = subject();
+  ASSERT_FALSE(s.machine.console.value());
+  BinaryRuns runs(s, options(),
+                  [](uint8_t vector, const machine::Regs&) { return vector == 0x21; });
+  const std::vector<sim::ComCpu::Checkpoint>& calls = runs.checkpoints();
+  for (size_t n = 0; n < calls.size() && !HasFailure(); ++n) {
+    const sim::ComCpu::Checkpoint& at = calls[n];
+    sim::Machine m = s.machine;
+    m.break_on = true;
+    m.faults.break_at_call = static_cast<uint32_t>(n + 1);
+    char ax[8];
+    std::snprintf(ax, sizeof ax, "%04X", at.regs.ax);
+    const std::string what =
+        s.name + ", BREAK ON, break at INT 21h call " + std::to_string(n + 1) + " (AX=" + ax + ")";
+    const sim::RunResult run = runs.Expect(n, at, m, what);
+    // The last three are the way out (the vector pair and the end), where
+    // DOS looks no more.
+    if (n + 3 >= calls.size()) {
+      const int function = at.regs.ax >> 8;
+      EXPECT_TRUE(function == 0x25 || function == 0x4C) << what;
+      EXPECT_EQ(run.status, 0) << what;
+    } else {
+      ExpectBrokenOff(run, s, what);
+    }
+  }
+}
+
+INSTANTIATE_TEST_SUITE_P(Subjects, ComBreakTableTest,
+                         ::testing::Combine(::testing::Range(0, 4),
+                                            ::testing::ValuesIn(tarnwick_com::CheckedProcessors()),
+                                            ::testing::Bool()),
+                         BreakTableName);
+// Subjects 0 and 2 are the two machines on the console, 1 and 3 redirected.
+INSTANTIATE_TEST_SUITE_P(Console, ComConsoleBreakTableTest,
+                         ::testing::Combine(::testing::Values(0, 2),
+                                            ::testing::ValuesIn(tarnwick_com::CheckedProcessors()),
+                                            ::testing::Bool()),
+                         BreakTableName);
+INSTANTIATE_TEST_SUITE_P(Redirected, ComFileBreakTableTest,
+                         ::testing::Combine(::testing::Values(1, 3),
+                                            ::testing::ValuesIn(tarnwick_com::CheckedProcessors()),
+                                            ::testing::Bool()),
+                         BreakTableName);
 
 // Every device error on either drive query of each letter the report
 // shows, on the machines redirected (where the output goes does not matter

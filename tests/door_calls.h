@@ -29,4 +29,12 @@ inline machine::Regs Query(uint16_t ax, uint16_t bx) {
   return regs;
 }
 
+// INT 21h/09h: text, which ends in "$", to standard output.
+inline machine::Regs PrintDollar(const std::string& text) {
+  machine::Regs regs{};
+  regs.ax = 0x0900;
+  machine::InterruptWithData(0x21, regs, text.data());
+  return regs;
+}
+
 }  // namespace tarnwick_test

@@ -114,6 +114,8 @@ TEST(LineOutputTest, CriticalErrorOnAWriteEndsWith102WithoutPrompting) {
   }
 }
 
+// On the console the run ends inside the write of the line the break came
+// with: the lines before it, DOS's ^C, and nothing of that line.
 TEST(LineOutputTest, KeyboardBreakEndsWith255AndNoMessage) {
   sim::Machine machine = Sample(true);
   machine.faults.break_at_line = 7;
@@ -121,23 +123,24 @@ TEST(LineOutputTest, KeyboardBreakEndsWith255AndNoMessage) {
   EXPECT_EQ(run.status, 255);
   EXPECT_TRUE(run.err.empty());
   size_t end = 0;
-  for (int line = 0; line < 7; ++line) end = SampleReport().find("\r\n", end) + 2;
-  EXPECT_EQ(run.out, SampleReport().substr(0, end));
+  for (int line = 0; line < 6; ++line) end = SampleReport().find("\r\n", end) + 2;
+  EXPECT_EQ(run.out, SampleReport().substr(0, end) + "^C\r\n");
   EXPECT_EQ(messages::ActiveTable, nullptr);
   EXPECT_TRUE(run.handlers_given_back);
 }
 
+// Into a file (BREAK ON) a break noticed as the first full buffer goes out
+// ends the run there: the whole lines of that buffer go out, the line it
+// would have cut does not.
 TEST(LineOutputTest, KeyboardBreakToAFileKeepsTheFinishedLines) {
   sim::Machine machine = Sample(false);
-  machine.faults.break_at_line = 3;  // noticed when the first full buffer goes out
+  machine.break_on = true;
+  machine.faults.break_at_line = 3;  // arrives with the first hand-over
   const sim::RunResult run = sim::RunProgram(machine);
   EXPECT_EQ(run.status, 255);
   EXPECT_TRUE(run.err.empty());
-  ASSERT_GT(run.out.size(), 512u);
-  EXPECT_EQ(run.out, SampleReport().substr(0, run.out.size()));
-  // It ends with the line that was being written when the buffer went out.
-  EXPECT_EQ(run.out.substr(run.out.size() - 2), "\r\n");
-  EXPECT_EQ(run.out.find("\r\n", 512), run.out.size() - 2);
+  const size_t last_line_end = SampleReport().rfind("\r\n", 510) + 2;
+  EXPECT_EQ(run.out, SampleReport().substr(0, last_line_end));
 }
 
 }  // namespace

@@ -60,6 +60,13 @@ TEST(MachineFileTest, EveryKeyReachesItsField) {
 
   // Line 0: the break is waiting when the program starts.
   EXPECT_EQ(sim::ParseMachine(R"({"break_at_line": 0})").faults.break_at_line, 0u);
+  EXPECT_FALSE(m.break_on) << "BREAK OFF unless the file says otherwise";
+  const sim::Machine by_byte = sim::ParseMachine(R"({"break_on": true, "break_at_byte": 0})");
+  EXPECT_TRUE(by_byte.break_on);
+  EXPECT_EQ(by_byte.faults.break_at_byte, 0u);
+  EXPECT_FALSE(by_byte.faults.break_at_line.has_value());
+  EXPECT_EQ(sim::ParseMachine(R"({"break_at_call": 4294967295})").faults.break_at_call,
+            4294967295u);
 }
 
 TEST(MachineFileTest, NumberForms) {
@@ -178,6 +185,13 @@ INSTANTIATE_TEST_SUITE_P(
         Refusal{R"({"letters": {"B": {"remote": {"dx": 65536}}}})", "letters.B.remote.dx"},
         Refusal{R"({"cdrom": {"cx": 65536}})", "cdrom.cx"},
         Refusal{R"({"break_at_line": 4294967296})", "break_at_line"},
+        Refusal{R"({"break_at_byte": -1})", "break_at_byte: -1 is negative"},
+        Refusal{R"({"break_at_call": 4294967296})", "break_at_call"},
+        // One break at most.
+        Refusal{R"({"break_at_line": 1, "break_at_byte": 2})",
+                "break_at_byte: not allowed beside break_at_line"},
+        Refusal{R"({"break_at_call": 1, "break_at_byte": 2})",
+                "break_at_call: not allowed beside break_at_byte"},
         Refusal{R"({"stdout_limit": 4294967296})", "stdout_limit"},
         Refusal{R"({"stdout_error": {"at_byte": 4294967296, "code": 1}})", "stdout_error.at_byte"},
         Refusal{R"({"stdout_error": {"at_byte": 1, "code": 65536}})", "stdout_error.code"},
@@ -195,6 +209,7 @@ INSTANTIATE_TEST_SUITE_P(
         Refusal{R"({"equipment": true})", "equipment: expected"},
         Refusal{R"({"equipment": null})", "equipment: expected"},
         Refusal{R"({"console": 1})", "console: expected true or false"},
+        Refusal{R"({"break_on": "on"})", "break_on: expected true or false"},
         Refusal{R"({"bios_drives": {"0x00": {"carry": "yes"}}})",
                 "bios_drives.0x00.carry: expected true or false"},
         Refusal{R"({"bios_drives": []})", "bios_drives: expected an object"},

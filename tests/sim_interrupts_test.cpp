@@ -344,6 +344,7 @@ TEST(SimMachineTest, ExitEndsTheProgramWithItsStatus) {
 TEST(SimMachineTest, NoStateSurvivesFromOneMachineToTheNext) {
   Machine m;
   m.letters[0].removable = sim::DosCritical(4);
+  m.break_on = true;
   m.faults.break_at_line = 1;
   {
     Session pc(m);

@@ -142,12 +142,15 @@ TEST(SimProcessHostTest, SigintIsTheBreakWhileTheHandlersAreTakenOver) {
   sigaction(SIGINT, &outer, &saved);
   outer_interrupts = 0;
   {
-    Session pc(Machine{}, {}, std::make_unique<ProcessHost>());
+    Machine break_on;
+    break_on.break_on = true;
+    Session pc(break_on, {}, std::make_unique<ProcessHost>());
     machine::TakeOverHandlers();
     EXPECT_FALSE(machine::BreakPending());
     raise(SIGINT);
     EXPECT_EQ(outer_interrupts, 0);
-    // DOS notices the break at the next call that looks at the keyboard.
+    // DOS notices the break at the next call that looks at the keyboard,
+    // with BREAK ON any but a few.
     EXPECT_FALSE(machine::BreakPending());
     EXPECT_FALSE(IsDevice(2));
     EXPECT_TRUE(machine::BreakPending());

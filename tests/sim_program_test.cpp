@@ -1,6 +1,7 @@
 // What the whole program asks the simulated PC, read from the call log.
 #include <gtest/gtest.h>
 
+#include <string>
 #include <vector>
 
 #include "machine/sim/session.h"
@@ -112,30 +113,56 @@ TEST(SimProgramTest, HandlersAreTakenOverBeforeTheFirstQueryAndGivenBack) {
 }
 
 // The handlers come first of all: a break already waiting when the program
-// starts reaches the program's own INT 23h handler at its first DOS question
-// and ends the run with 255, not with the 0 of DOS's own handler.
+// starts reaches the program's own INT 23h handler at the first DOS call
+// that looks and ends the run with 255 at once, not with the 0 of DOS's own
+// handler: with BREAK ON the DOS version the take-over asks last, on the
+// console with BREAK OFF the banner's write, of which nothing shows.
 TEST(SimProgramTest, ABreakWaitingAtStartReachesTheProgramsHandler) {
-  for (bool console : {false, true}) {
+  struct Case {
+    bool console;
+    bool break_on;
+    const char* out;
+  };
+  const Case cases[] = {{false, true, ""}, {true, true, "^C\r\n"}, {true, false, "^C\r\n"}};
+  for (const Case& c : cases) {
     Machine m = sim::SampleMachine();
-    m.console = console;
+    m.console = c.console;
+    m.break_on = c.break_on;
     m.faults.break_at_line = 0;
     const RunResult run = sim::RunProgram(m);
-    EXPECT_EQ(run.status, 255) << "console " << console;
-    EXPECT_EQ(run.err, "");
-    EXPECT_EQ(run.failure, "");
-    EXPECT_EQ(run.out, "Tarnwick (2021-08-26)\r\n") << "the break is seen at the first line end";
+    const std::string what =
+        std::string(c.console ? "console" : "file") + (c.break_on ? ", BREAK ON" : ", BREAK OFF");
+    EXPECT_EQ(run.status, 255) << what;
+    EXPECT_EQ(run.err, "") << what;
+    EXPECT_EQ(run.failure, "") << what;
+    EXPECT_EQ(run.out, c.out) << what;
     ASSERT_GE(run.calls.size(), 5u);
     for (int i = 0; i < 4; ++i) {
       const int function = run.calls[i].in.ax >> 8;
       EXPECT_TRUE(function == 0x35 || function == 0x25) << sim::Describe(run.calls[i]);
     }
-    EXPECT_EQ(run.calls[4].in.ax, 0x4400) << "the first question after the take-over";
-    EXPECT_TRUE(run.handlers_given_back);
+    EXPECT_EQ(run.calls[4].in.ax, 0x3000) << "the take-over's last question";
+    if (c.break_on) {
+      EXPECT_EQ(run.calls.size(), 5u + 3u) << what << ": then only the way out";
+    }
+    EXPECT_TRUE(run.handlers_given_back) << what;
   }
+}
+
+// With BREAK OFF and the report going to a file the program does no console
+// I/O, so DOS never notices a break: the report is complete.
+TEST(SimProgramTest, WithBreakOffAFileRunNeverSeesTheBreak) {
+  Machine m = sim::SampleMachine();
+  m.console = false;
+  m.faults.break_at_line = 0;
+  const RunResult run = sim::RunProgram(m);
+  EXPECT_EQ(run.status, 0);
+  EXPECT_EQ(run.out, sim::RunProgram(sim::SampleMachine()).out);
 }
 
 TEST(SimProgramTest, ABreakStillGivesTheHandlersBack) {
   Machine m = sim::SampleMachine();
+  m.console = true;
   m.faults.break_at_line = 1;
   const RunResult run = sim::RunProgram(m);
   EXPECT_EQ(run.status, 255);

@@ -1,12 +1,17 @@
 // Writes through the simulated DOS: handles 1 and 2 captured, and the faults
-// of standard output (full disk, refused write, keyboard break at a line).
+// of standard output (full disk, refused write), and keyboard breaks: where
+// they arrive, which calls notice them, and what DOS does then.
 #include <gtest/gtest.h>
 
+#include <algorithm>
+#include <functional>
 #include <string>
 #include <vector>
 
 #include "door_calls.h"
 #include "machine/door.h"
+#include "machine/exit_hooks.h"
+#include "machine/sim/pc_layout.h"
 #include "machine/sim/session.h"
 
 namespace {
@@ -106,6 +111,7 @@ TEST(SimStdoutErrorTest, ARefusedWriteWritesNothingOfIt) {
   EXPECT_EQ(pc.out(), "");
 }
 
+// Where a scheduled break arrives; BREAK ON, so that DOS notices it there.
 TEST(SimBreakTest, BreakArrivesWithTheWriteCarryingTheLinesLineEnd) {
   struct Case {
     const char* what;
@@ -123,6 +129,7 @@ TEST(SimBreakTest, BreakArrivesWithTheWriteCarryingTheLinesLineEnd) {
   };
   for (const Case& c : cases) {
     Machine m;
+    m.break_on = true;
     m.faults.break_at_line = c.line;
     Session pc(m);
     machine::TakeOverHandlers();
@@ -135,6 +142,7 @@ TEST(SimBreakTest, BreakArrivesWithTheWriteCarryingTheLinesLineEnd) {
 
 TEST(SimBreakTest, LineEndsOnStandardErrorOrCutOffDoNotCount) {
   Machine m;
+  m.break_on = true;
   m.faults.break_at_line = 1;
   m.faults.stdout_limit = 3;
   Session pc(m);
@@ -146,50 +154,189 @@ TEST(SimBreakTest, LineEndsOnStandardErrorOrCutOffDoNotCount) {
 }
 
 TEST(SimBreakTest, NoBreakWithoutTheFault) {
-  Session pc(Machine{});
+  Machine m;
+  m.break_on = true;
+  m.console = true;
+  Session pc(m);
   machine::TakeOverHandlers();
   for (int i = 0; i < 50; ++i) Write(1, "line\r\n");
   EXPECT_FALSE(machine::BreakPending());
 }
 
-// DOS hands the break to the program's INT 23h handler before the write
-// goes through, and starts the write again when the handler returns.
+// Which calls notice a break that is waiting: with BREAK OFF only console
+// I/O (a write to a character device, function 09h), with BREAK ON every
+// call but the end of the program, the vector pair and the PSP's address.
+TEST(SimBreakTest, WhichCallsNoticeAWaitingBreak) {
+  struct Call {
+    const char* what;
+    std::function<void()> make;
+    bool console_io;  // on a machine whose standard output is the console
+    bool looks;       // with BREAK ON
+  };
+  const Call calls[] = {
+      {"a write to standard output", [] { Write(1, "x"); }, true, true},
+      {"INT 21h/09h", [] { tarnwick_test::PrintDollar("x$"); }, true, true},
+      {"IOCTL 4400h", [] { Query(0x4400, 1); }, false, true},
+      {"IOCTL 4408h", [] { Query(0x4408, 1); }, false, true},
+      {"INT 21h/30h", [] { Query(0x3000, 0); }, false, true},
+      {"INT 21h/35h", [] { Query(0x3523, 0); }, false, false},
+      {"INT 21h/62h", [] { Query(0x6200, 0); }, false, false},
+  };
+  for (const Call& call : calls) {
+    for (const bool break_on : {false, true}) {
+      for (const bool console : {false, true}) {
+        Machine m;
+        m.console = console;
+        m.break_on = break_on;
+        m.faults.break_at_call = 6;  // the first call after the take-over's five
+        Session pc(m);
+        machine::TakeOverHandlers();
+        call.make();
+        // INT 21h/09h is console I/O wherever standard output goes.
+        const bool device = console || std::string(call.what) == "INT 21h/09h";
+        const bool noticed = break_on ? call.looks : call.console_io && device;
+        EXPECT_EQ(machine::BreakPending(), noticed)
+            << call.what << (break_on ? ", BREAK ON" : ", BREAK OFF")
+            << (console ? ", console" : ", file");
+      }
+    }
+  }
+}
+
+// DOS shows ^C CR LF on the console before it calls the program's INT 23h
+// handler, and starts the write again when the handler returns; into a
+// file it writes nothing of its own.
 TEST(SimBreakTest, TheHandlerRunsDuringTheWriteWhichThenGoesThrough) {
-  Machine m;
-  m.faults.break_at_line = 1;
-  Session pc(m);
-  machine::TakeOverHandlers();
-  const Regs regs = Write(1, "a\r\n");
-  EXPECT_TRUE(machine::BreakPending());
-  EXPECT_FALSE(machine::Carry(regs));
-  EXPECT_EQ(regs.ax, 3);
-  EXPECT_EQ(pc.out(), "a\r\n");
-  EXPECT_EQ(pc.calls().back().kind, sim::Call::Kind::kWrite) << "one call, not two";
+  for (const bool console : {true, false}) {
+    Machine m;
+    m.console = console;
+    m.break_on = true;
+    m.faults.break_at_line = 1;
+    Session pc(m);
+    machine::TakeOverHandlers();
+    const Regs regs = Write(1, "a\r\n");
+    EXPECT_TRUE(machine::BreakPending());
+    EXPECT_FALSE(machine::Carry(regs));
+    EXPECT_EQ(regs.ax, 3);
+    EXPECT_EQ(pc.out(), console ? "^C\r\na\r\n" : "a\r\n");
+    EXPECT_EQ(pc.calls().back().kind, sim::Call::Kind::kWrite) << "one call, not two";
+  }
 }
 
 // Without the program's handler, DOS's own ends the program with
 // errorlevel 0 before the write.
 TEST(SimBreakTest, DosOwnHandlerEndsTheProgramWithZero) {
   Machine m;
+  m.console = true;
   m.faults.break_at_line = 1;
   Session pc(m);
   EXPECT_THROW(Write(1, "a\r\n"), sim::ProgramEnded);
   EXPECT_EQ(pc.status(), 0);
   EXPECT_EQ(pc.failure(), "");
-  EXPECT_EQ(pc.out(), "");
+  EXPECT_EQ(pc.out(), "^C\r\n");
 }
 
 // A break already waiting when the program starts is noticed by the first
-// DOS call that looks at the keyboard: not the vector pair.
+// DOS call that looks at the keyboard: not the vector pair (DOS's own
+// handler would end the program there) but the DOS version the take-over
+// asks once the program's handler is in place.
 TEST(SimBreakTest, ABreakWaitingFromTheStartArrivesWithTheFirstCallThatLooks) {
   Machine m;
+  m.break_on = true;
   m.faults.break_at_line = 0;
   Session pc(m);
-  machine::TakeOverHandlers();  // INT 21h/35h and 25h, twice each
-  EXPECT_FALSE(machine::BreakPending());
-  Query(0x4400, 1);
+  machine::TakeOverHandlers();  // INT 21h/35h and 25h, twice each, then 30h
   EXPECT_TRUE(machine::BreakPending());
+  ASSERT_EQ(pc.calls().size(), 5u);
+  EXPECT_EQ(pc.calls()[4].in.ax, 0x3000);
   EXPECT_EQ(pc.failure(), "");
+}
+
+// A break at a byte of the output, inside a write to a character device:
+// DOS shows the bytes before it, then ^C CR LF, and when the handler
+// returns starts the write again from its first byte, as a DOS kernel that
+// looks between characters does. Earlier and later writes go through whole.
+TEST(SimBreakTest, ABreakAtAByteOfAConsoleWriteCutsItThere) {
+  struct Case {
+    uint32_t byte;
+    std::string out;
+  };
+  const Case cases[] = {
+      {0, "^C\r\nab|cdef|"},     // before the first byte of the first write
+      {2, "ab|^C\r\ncdef|"},     // before the first byte of the second
+      {3, "ab|c^C\r\ncdef|"},    // inside it
+      {5, "ab|cde^C\r\ncdef|"},  // before its last byte
+      {6, "ab|cdef|"},           // past the output: no break
+  };
+  for (const Case& c : cases) {
+    Machine m;
+    m.console = true;
+    m.faults.break_at_byte = c.byte;
+    Session pc(m);
+    machine::TakeOverHandlers();
+    for (const std::string data : {"ab", "cdef"}) {
+      EXPECT_EQ(Write(1, data).ax, data.size()) << "break at byte " << c.byte;
+    }
+    std::string expected = c.out;
+    expected.erase(std::remove(expected.begin(), expected.end(), '|'), expected.end());
+    EXPECT_EQ(pc.out(), expected) << "break at byte " << c.byte;
+    EXPECT_EQ(machine::BreakPending(), c.byte < 6) << "break at byte " << c.byte;
+    EXPECT_EQ(pc.calls().size(), 5u + 2u) << "each write one call, the restart included";
+  }
+}
+
+// In a file DOS does not look inside a write: the write goes through whole,
+// and the break waits for a call that looks, the next one with BREAK ON.
+TEST(SimBreakTest, ABreakAtAByteOfAFileWaitsForTheNextCallThatLooks) {
+  for (const bool break_on : {false, true}) {
+    Machine m;
+    m.console = false;
+    m.break_on = break_on;
+    m.faults.break_at_byte = 1;
+    Session pc(m);
+    machine::TakeOverHandlers();
+    EXPECT_EQ(Write(1, "abc").ax, 3);
+    EXPECT_FALSE(machine::BreakPending());
+    Query(0x4408, 1);
+    EXPECT_EQ(machine::BreakPending(), break_on);
+    EXPECT_EQ(pc.out(), "abc");
+  }
+}
+
+// A break due at a call arrives with it, whatever it is, and waits for
+// the first call from there on that looks.
+TEST(SimBreakTest, ABreakAtACallWaitsForTheFirstThatLooks) {
+  Machine m;
+  m.break_on = true;
+  m.faults.break_at_call = 7;  // after the five calls of the take-over
+  Session pc(m);
+  machine::TakeOverHandlers();
+  Query(0x4408, 1);  // call 6
+  EXPECT_FALSE(machine::BreakPending());
+  machine::PeekByte(0x40, 0x75);  // no INT 21h call: not counted
+  Query(0x3523, 0);               // call 7: the vector pair does not look
+  EXPECT_FALSE(machine::BreakPending());
+  Query(0x4409, 1);
+  EXPECT_TRUE(machine::BreakPending());
+}
+
+// With a break end set, the handler ends the run inside the DOS call that
+// noticed the break; the call is not taken up again.
+[[noreturn]] void EndWithSeven() {
+  machine::EndProgram(7);
+}
+
+TEST(SimBreakTest, ABreakEndEndsTheRunInsideTheCall) {
+  Machine m;
+  m.console = true;
+  m.faults.break_at_byte = 1;
+  Session pc(m);
+  machine::TakeOverHandlers();
+  machine::SetBreakEnd(EndWithSeven);
+  EXPECT_THROW(Write(1, "abc"), sim::ProgramEnded);
+  EXPECT_EQ(pc.status(), 7);
+  EXPECT_EQ(pc.out(), "a^C\r\n");
+  EXPECT_EQ(pc.Vector(0x23), sim::VectorStub(0x23)) << "the handlers were given back";
 }
 
 TEST(SimStdoutErrorTest, ACriticalErrorOnAWriteGoesToTheHandlerAndFailsTheWrite) {

@@ -18,6 +18,10 @@ bool BreakPending() {
   return dos_break_seen != 0;
 }
 
+void SetBreakEnd(BreakEnd end) {
+  dos_break_end = end;
+}
+
 int16_t TakeCriticalError() {
   int16_t error = dos_critical_error;
   dos_critical_error = -1;

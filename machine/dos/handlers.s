@@ -1,7 +1,18 @@
 # The handlers DOS calls during the run, and their hand-over.
 #
-# INT 23h (keyboard break) only notes the break and returns with IRET, which
-# tells DOS to carry on; the program ends with status 255 at its next line end.
+# INT 23h (keyboard break) notes the break. When the program has set a break
+# end (machine::SetBreakEnd) it then ends the run from here, through that
+# compiled routine, which ends with INT 21h/4Ch: DOS allows any of its calls
+# in this handler, and a handler that returns cannot stop DOS from starting
+# the interrupted call again from its start, so that part of a console line
+# would show twice after DOS's ^C. Without a break end (none set, or a
+# second break while the run ends) it returns with IRET and DOS carries on
+# with its call, from that call's start. DOS calls the
+# handler on the program's own stack (SS:SP as at its INT 21h), so only DS,
+# ES, DF and IF need setting for compiled code. Whether the end is set or not
+# is data, read here: the handler that returns must run no compiled code,
+# which keeps some of its registers in memory (registers.s) and would
+# clobber those of the code DOS interrupted.
 # INT 24h (critical error) never asks the user: it keeps the device error
 # number from DI's low byte and answers "fail" (AL = 3) from DOS 3.10 on, so
 # that the DOS call that ran into it returns with carry set. Older DOS knows
@@ -21,7 +32,18 @@
         .section .text.handlers, "ax"
 break_handler:
         movb    $1, %cs:dos_break_seen
+        cmpw    $0, %cs:dos_break_end
+        jne     1f
         iret
+1:      sti
+        cld
+        pushw   %cs
+        popw    %ds
+        pushw   %cs
+        popw    %es
+        xorw    %ax, %ax
+        xchgw   %ax, dos_break_end      # a break while the run ends is only noted
+        call    *%ax                    # never returns
 
 critical_handler:
         movw    %di, %cs:dos_critical_error
@@ -50,6 +72,9 @@ _ZN7machine16TakeOverHandlersEv:
         movw    $0x2524, %ax
         movw    $critical_handler, %dx
         int     $0x21
+        # Taken over from here: a break that ends the run during the next
+        # call must find the vectors to give back.
+        movb    $1, taken
         # Only now the DOS version, a function DOS may look for a keyboard
         # break in: with the handler in place, a break waiting at start
         # reaches it.
@@ -66,7 +91,6 @@ _ZN7machine16TakeOverHandlersEv:
         cld
         popw    %di
         popw    %si
-        movb    $1, taken
 2:      ret
 
 # void machine::GiveBackHandlers()
@@ -95,7 +119,7 @@ _ZN7machine16GiveBackHandlersEv:
 1:      ret
 
         .section .data.handlers, "aw"
-        .globl  dos_break_seen, dos_critical_error, dos_critical_answer
+        .globl  dos_break_seen, dos_break_end, dos_critical_error, dos_critical_answer
         .balign 2
 dos_critical_error:
         .word   -1                      # none yet
@@ -109,3 +133,8 @@ dos_critical_answer:
         .byte   0                       # "ignore" until the DOS version says otherwise
 taken:
         .byte   0
+
+        .section .bss.handlers, "aw", @nobits
+        .balign 2
+dos_break_end:
+        .skip   2                       # none until the program sets one

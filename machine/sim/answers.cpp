@@ -39,7 +39,7 @@ void Session::Interrupt(uint8_t vector, Regs& r, uint16_t ds) {
       vector == 0x21 && HighByte(r.ax) == 0x40 ? Call::Kind::kWrite : Call::Kind::kInterrupt;
   call.vector = vector;
   call.in = r;
-  calls_.push_back(call);
+  Log(call);
   // clang-format off
   switch (vector) {
     case 0x11: Int11(r); break;
@@ -86,10 +86,23 @@ void Session::Int20(Regs&) {
 }
 
 void Session::Int21(Regs& r, uint16_t ds) {
-  // A call whose break the program's handler let go on is started again.
-  while (BreakArrives(r, ds)) {
+  // DOS acts on a break as a call begins, or inside a write to a character
+  // device once some of its bytes are out; a call whose break the program's
+  // handler let go on starts again from its first byte, with the registers
+  // the handler left.
+  for (;;) {
+    const Regs entry = r;
+    if (!BreakArrives(r, ds)) {
+      Answer21(r, ds);
+      if (!cut_by_break_) return;
+      cut_by_break_ = false;
+      r = entry;
+    }
     if (!CallBreakHandler(r)) return;
   }
+}
+
+void Session::Answer21(Regs& r, uint16_t ds) {
   // clang-format off
   switch (HighByte(r.ax)) {
     case 0x09: Int21_09(r, ds); return;
@@ -182,10 +195,9 @@ void Session::Int21_4400(Regs& r) {
     Unexpected("device information of a handle the program never had");
     return;
   }
-  bool device = world_ != nullptr && world_->IsCharacterDevice(r.bx);
-  if (r.bx == dos::kStdout && machine_.console) device = *machine_.console;
   // The console output device, or a file on the drive standard output is on.
-  r.dx = device ? (dos::kDeviceIsCharacter | dos::kDeviceIsConsoleOutput) : kStdoutDrive;
+  r.dx = IsCharacterDevice(r.bx) ? (dos::kDeviceIsCharacter | dos::kDeviceIsConsoleOutput)
+                                 : kStdoutDrive;
   SetCarry(r, false);
 }
 
@@ -229,7 +241,7 @@ uint8_t Session::PeekByte(uint16_t segment, uint16_t offset) {
   call.kind = Call::Kind::kPeek;
   call.segment = segment;
   call.offset = offset;
-  calls_.push_back(call);
+  Log(call);
   const uint32_t linear = Linear({segment, offset});
   // 0040:0075 and 0000:0475 are the same byte of the BIOS data area.
   if (linear == 0x475) return machine_.fixed_disks;
@@ -243,10 +255,28 @@ uint8_t Session::PeekByte(uint16_t segment, uint16_t offset) {
   return 0;
 }
 
-// DOS looks for a keyboard break on entry to every function except the end
-// of the program and those it serves without looking at the keyboard: the
-// vector pair and the PSP's address. A break scheduled for a line arrives with the write that
-// completes that line; one from the world outside waits for the next call.
+// Every call goes into the log; a break scheduled for an INT 21h call
+// arrives with it.
+void Session::Log(const Call& call) {
+  calls_.push_back(call);
+  if (call.kind == Call::Kind::kPeek || call.vector != 0x21) return;
+  ++dos_calls_;
+  if (machine_.faults.break_at_call == dos_calls_) break_waiting_ = true;
+}
+
+// Whether handle (1 or 2) is a character device: for standard output the
+// machine may say, otherwise the world outside does.
+bool Session::IsCharacterDevice(uint16_t handle) {
+  if (handle == dos::kStdout && machine_.console) return *machine_.console;
+  return world_ != nullptr && world_->IsCharacterDevice(handle);
+}
+
+// Whether DOS notices a waiting keyboard break as this call begins. It never
+// looks in the end of the program and in what it serves without looking at
+// the keyboard: the vector pair and the PSP's address. With BREAK ON it
+// looks in every other function; with BREAK OFF only in console I/O. A break
+// scheduled for a line arrives with the write that completes that line; one
+// from the world outside waits for the next call.
 bool Session::BreakArrives(const Regs& r, uint16_t ds) {
   const uint8_t function = HighByte(r.ax);
   if (function == 0x25 || function == 0x35 || function == 0x4C || function == 0x62) return false;
@@ -260,13 +290,20 @@ bool Session::BreakArrives(const Regs& r, uint16_t ds) {
     }
   }
   if (!break_waiting_) return false;
+  const bool console_io =
+      (function >= 0x01 && function <= 0x0C) ||
+      ((function == 0x3F || function == 0x40) && (r.bx == dos::kStdout || r.bx == dos::kStderr) &&
+       IsCharacterDevice(r.bx));
+  if (!machine_.break_on && !console_io) return false;
   break_waiting_ = false;
   return true;
 }
 
-// The program's INT 23h handler decides whether the interrupted call goes
-// on; DOS's own ends the program. Either way DOS ends it with errorlevel 0.
+// DOS acts on a break: it echoes it, and the program's INT 23h handler
+// decides whether the interrupted call goes on; DOS's own ends the program.
+// Either way DOS ends it with errorlevel 0.
 bool Session::CallBreakHandler(Regs& r) {
+  EchoBreak();
   if (vectors_[0x23] == VectorStub(0x23)) {
     EndProgram(0);
     return false;
@@ -279,6 +316,19 @@ bool Session::CallBreakHandler(Regs& r) {
   }
   r = back.regs;  // the call starts again with the registers the handler returned
   return true;
+}
+
+// ^C CR LF on the console, which for the simulated PC is standard output
+// when that is a character device; into a file DOS writes nothing. The echo
+// is DOS's, past the faults of the program's writes, but it counts as output.
+void Session::EchoBreak() {
+  if (!IsCharacterDevice(dos::kStdout)) return;
+  static constexpr char kEcho[] = "^C\r\n";
+  WriteResult result = WriteResult::Accepted(sizeof kEcho - 1);
+  if (world_) result = world_->Write(dos::kStdout, kEcho, sizeof kEcho - 1);
+  if (result.failed) return;
+  out_.append(kEcho, result.value);
+  stdout_.Passed(kEcho, result.value);
 }
 
 // Hands device error n to the program's INT 24h handler and does what it
@@ -363,11 +413,22 @@ void Session::WriteStdout(Regs& r, const char* data) {
     SetCarry(r, true);
     return;
   }
-  WriteResult result = WriteResult::Accepted(offer.room);
-  if (world_ && offer.room > 0) result = world_->Write(dos::kStdout, data, offer.room);
+  // A break due inside these bytes: a character device takes the bytes
+  // before it, and DOS notices it there, between two characters; a file
+  // takes them all and the break waits for a call that looks.
+  const std::optional<uint16_t> before_break = stdout_.BytesBeforeBreak(offer.room);
+  const bool cut = before_break && IsCharacterDevice(dos::kStdout);
+  const uint16_t room = cut ? *before_break : offer.room;
+  WriteResult result = WriteResult::Accepted(room);
+  if (world_ && room > 0) result = world_->Write(dos::kStdout, data, room);
   if (!result.failed) {
     out_.append(data, result.value);
     stdout_.Passed(data, result.value);
+  }
+  if (before_break) {
+    stdout_.BreakDelivered();
+    cut_by_break_ = cut;
+    break_waiting_ = !cut;
   }
   r.ax = result.value;
   SetCarry(r, result.failed);

@@ -81,6 +81,11 @@ void TakeOverHandlers() {
   regs = DosFunction(0x2524, HostCpu::kCriticalHandler.offset);
   Issue(0x21, regs, HostCpu::kCriticalHandler.segment);
   cpu.taken = true;
+  // The DOS version, as handlers.s asks it for its INT 24h answer: a call
+  // DOS may notice a waiting break in, with the handlers in place. The
+  // simulated DOS is 5.0, so the host's handler always answers "fail".
+  regs = DosFunction(0x3000);
+  Issue(0x21, regs);
 }
 
 void GiveBackHandlers() {
@@ -95,6 +100,10 @@ void GiveBackHandlers() {
 
 bool BreakPending() {
   return sim::CurrentSession().host_cpu().break_seen;
+}
+
+void SetBreakEnd(BreakEnd end) {
+  sim::CurrentSession().host_cpu().break_end = end;
 }
 
 int16_t TakeCriticalError() {

@@ -44,6 +44,13 @@ bool FaultyStdout::CompletesBreakLine(const char* data, size_t count) const {
   return line_ends_ + CountLineEnds(data, count, after_cr) >= *faults_.break_at_line;
 }
 
+std::optional<uint16_t> FaultyStdout::BytesBeforeBreak(uint16_t room) const {
+  if (!faults_.break_at_byte || break_delivered_) return std::nullopt;
+  const uint32_t at = *faults_.break_at_byte;
+  if (at < accepted_ || at >= accepted_ + uint64_t{room}) return std::nullopt;
+  return static_cast<uint16_t>(at - accepted_);
+}
+
 void FaultyStdout::Restore(const std::string& accepted, bool refusing, bool break_delivered) {
   accepted_ = static_cast<uint32_t>(accepted.size());
   after_cr_ = false;

@@ -1,5 +1,5 @@
 // Standard output as the simulated DOS offers it: the machine's faults in
-// front of the world outside, and the count of line ends written so far,
+// front of the world outside, and the bytes and line ends written so far,
 // which is where a scheduled keyboard break arrives.
 #pragma once
 
@@ -29,6 +29,9 @@ class FaultyStdout {
   // is scheduled for; false again once the break was delivered.
   bool CompletesBreakLine(const char* data, size_t count) const;
   bool break_scheduled() const { return faults_.break_at_line && !break_delivered_; }
+  // With a break due at a byte that the next room bytes carry the output
+  // past: how many of them go out before it; nullopt otherwise.
+  std::optional<uint16_t> BytesBeforeBreak(uint16_t room) const;
   void BreakDelivered() { break_delivered_ = true; }
 
   // The outcome of a write: accepted bytes went through, or it was refused

@@ -35,6 +35,7 @@ class HostCpu : public Cpu {
   FarPointer old_break;
   FarPointer old_critical;
   bool break_seen = false;
+  machine::BreakEnd break_end = nullptr;
   int16_t critical_error = -1;
 
  private:

@@ -102,16 +102,27 @@ struct StdoutError {
   bool operator==(const StdoutError& other) const { return Fields() == other.Fields(); }
 };
 
-// Faults of the simulated DOS; all of them concern standard output.
+// Faults of the simulated DOS: keyboard breaks (at most one of the three
+// kinds) and what standard output does.
 struct Faults {
-  // A keyboard break arrives while this line (1-based) is written; 0: it is
-  // already waiting when the program starts.
+  // A keyboard break arrives with the write that hands over this line's
+  // (1-based) line end; 0: it is already waiting when the program starts.
   std::optional<uint32_t> break_at_line;
+  // A keyboard break arrives once standard output has taken this many bytes
+  // of the write that carries it past them. On a character device DOS
+  // notices it there, between two characters, with those bytes out; on a
+  // file it waits, from the end of that write, for a call that looks.
+  std::optional<uint32_t> break_at_byte;
+  // A keyboard break arrives just before the program's INT 21h call number
+  // n (1-based) and waits for the first call from there on that looks.
+  std::optional<uint32_t> break_at_call;
   // Standard output accepts this many bytes in all; later writes fall short.
   std::optional<uint32_t> stdout_limit;
   std::optional<StdoutError> stdout_error;
 
-  auto Fields() const { return std::tie(break_at_line, stdout_limit, stdout_error); }
+  auto Fields() const {
+    return std::tie(break_at_line, break_at_byte, break_at_call, stdout_limit, stdout_error);
+  }
   bool operator==(const Faults& other) const { return Fields() == other.Fields(); }
 };
 
@@ -126,10 +137,16 @@ struct Machine {
   // world outside (the real fd 1 when writing there, "not a console" when
   // output is only kept in memory).
   std::optional<bool> console;
+  // DOS's BREAK setting. ON: a waiting keyboard break is noticed as any INT
+  // 21h call begins, but the few DOS serves without looking; OFF: only
+  // during console I/O (functions 01h to 0Ch, and reads and writes of a
+  // character device).
+  bool break_on = false;
   Faults faults;
 
   auto Fields() const {
-    return std::tie(equipment, fixed_disks, bios, letters, cdrom_bx, cdrom_cx, console, faults);
+    return std::tie(equipment, fixed_disks, bios, letters, cdrom_bx, cdrom_cx, console, break_on,
+                    faults);
   }
   bool operator==(const Machine& other) const { return Fields() == other.Fields(); }
 

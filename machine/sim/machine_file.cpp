@@ -8,6 +8,7 @@
 #include <memory>
 #include <nlohmann/json.hpp>
 #include <set>
+#include <utility>
 #include <vector>
 
 namespace sim {
@@ -190,8 +191,18 @@ void ParseLetters(const json& root, Machine& m) {
 }
 
 void ParseFaults(const json& root, Machine& m) {
-  if (root.contains("break_at_line")) {
-    m.faults.break_at_line = Number(root["break_at_line"], "break_at_line", 0, 0xFFFFFFFF);
+  // One keyboard break at most: DOS acts on each the same way, and a second
+  // one would only test what the first already ended.
+  const std::pair<const char*, std::optional<uint32_t>*> breaks[] = {
+      {"break_at_line", &m.faults.break_at_line},
+      {"break_at_byte", &m.faults.break_at_byte},
+      {"break_at_call", &m.faults.break_at_call}};
+  const char* given = nullptr;
+  for (const auto& [key, fault] : breaks) {
+    if (!root.contains(key)) continue;
+    if (given != nullptr) Refuse(key, std::string("not allowed beside ") + given);
+    given = key;
+    *fault = Number(root[key], key, 0, 0xFFFFFFFF);
   }
   if (root.contains("stdout_limit")) {
     m.faults.stdout_limit = Number(root["stdout_limit"], "stdout_limit", 0, 0xFFFFFFFF);
@@ -283,7 +294,8 @@ Machine ParseMachine(const std::string& json_text) {
   ObjectOf(root, "");
   OnlyKeys(root, "",
            {"equipment", "fixed_disks", "bios_drives", "bios_default", "letters", "letters_default",
-            "cdrom", "console", "break_at_line", "stdout_limit", "stdout_error"});
+            "cdrom", "console", "break_on", "break_at_line", "break_at_byte", "break_at_call",
+            "stdout_limit", "stdout_error"});
   Machine m;
   if (root.contains("equipment")) m.equipment = Word(root["equipment"], "equipment");
   if (root.contains("fixed_disks")) {
@@ -298,6 +310,7 @@ Machine ParseMachine(const std::string& json_text) {
     if (cdrom.contains("cx")) m.cdrom_cx = Word(cdrom["cx"], "cdrom.cx");
   }
   if (root.contains("console")) m.console = Bool(root["console"], "console");
+  if (root.contains("break_on")) m.break_on = Bool(root["break_on"], "break_on");
   ParseFaults(root, m);
   return m;
 }

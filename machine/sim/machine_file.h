@@ -15,8 +15,14 @@
 //                    listed letter leaves out (default: carry, AX 15, for both)
 //   cdrom            {"bx", "cx"} of INT 2Fh AX=1500h (default BX 0, CX untouched)
 //   console          whether standard output is a character device (bool)
-//   break_at_line    a keyboard break arrives while line n (1-based) is
-//                    written; 0: it is waiting when the program starts
+//   break_on         DOS's BREAK ON (bool, default false: BREAK OFF)
+//   break_at_line    a keyboard break arrives with the write of line n's
+//                    (1-based) line end; 0: it is waiting when the program starts
+//   break_at_byte    a keyboard break arrives once standard output has taken
+//                    n bytes; on a character device DOS notices it right there
+//   break_at_call    a keyboard break arrives just before INT 21h call n
+//                    (1-based)
+//                    (at most one of the three break keys)
 //   stdout_limit     standard output accepts n bytes in all, then falls short
 //   stdout_error     {"at_byte": n, "code": c} or {"at_byte": n, "critical": e}:
 //                    a write that would take standard output past n bytes
@@ -27,7 +33,7 @@
 //   DOS   {"carry": bool, "ax", "dx"} or {"critical": 0..31}
 //
 // Within an answer, registers not given are 0 and carry is false.
-// The three fault counts are 32-bit.
+// The fault counts are 32-bit.
 #pragma once
 
 #include <stdexcept>

@@ -1,5 +1,7 @@
 #include "machine/sim/session.h"
 
+#include <algorithm>
+
 #include "machine/sim/com_cpu.h"
 #include "machine/sim/pc_layout.h"
 #include "report/program.h"
@@ -87,6 +89,9 @@ void Session::Restore(const PcState& state) {
   out_ = state.out;
   err_ = state.err;
   calls_ = state.calls;
+  dos_calls_ = static_cast<uint32_t>(std::count_if(calls_.begin(), calls_.end(), [](const Call& c) {
+    return c.kind != Call::Kind::kPeek && c.vector == 0x21;
+  }));
   vectors_ = state.vectors;
   handlers_taken_ = state.handlers_taken;
   break_waiting_ = state.break_waiting;

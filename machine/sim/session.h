@@ -141,6 +141,7 @@ class Session {
   void Int13_08(machine::Regs& r);
   void Int20(machine::Regs& r);
   void Int21(machine::Regs& r, uint16_t ds);
+  void Answer21(machine::Regs& r, uint16_t ds);
   void Int21_09(machine::Regs& r, uint16_t ds);
   void Int21_25(machine::Regs& r, uint16_t ds);
   void Int21_30(machine::Regs& r);
@@ -156,8 +157,11 @@ class Session {
   void Int2F_1500(machine::Regs& r);
 
   // What DOS does around the answers.
+  void Log(const Call& call);
+  bool IsCharacterDevice(uint16_t handle);
   bool BreakArrives(const machine::Regs& r, uint16_t ds);
   bool CallBreakHandler(machine::Regs& r);
+  void EchoBreak();
   std::optional<uint8_t> RaiseCriticalError(uint8_t device_error, uint8_t kind, uint8_t drive);
   void AnswerLetterQuery(DosAnswer LetterAnswers::*query, machine::Regs& r);
   void WriteStdout(machine::Regs& r, const char* data);
@@ -179,6 +183,8 @@ class Session {
   std::array<FarPointer, 256> vectors_;
   bool handlers_taken_ = false;
   bool break_waiting_ = false;
+  bool cut_by_break_ = false;  // the write being answered stopped at a break
+  uint32_t dos_calls_ = 0;     // INT 21h calls in the log
   std::optional<End> end_;
 };
 

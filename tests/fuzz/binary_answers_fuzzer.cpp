@@ -40,10 +40,11 @@ sim::ComCpu& Binary() {
   return *cpu;
 }
 
-// None, or one fault of standard output somewhere in the report.
+// None, or one fault of standard output or one keyboard break somewhere in
+// the report.
 void FaultFrom(FuzzedDataProvider& in, sim::Faults& faults) {
   const uint32_t at = in.ConsumeIntegralInRange<uint32_t>(0, 12000);
-  switch (in.ConsumeIntegralInRange<int>(0, 4)) {
+  switch (in.ConsumeIntegralInRange<int>(0, 6)) {
     case 1:
       faults.stdout_limit = at;
       break;
@@ -56,6 +57,12 @@ void FaultFrom(FuzzedDataProvider& in, sim::Faults& faults) {
     case 4:
       faults.break_at_line = at / 40;
       break;
+    case 5:
+      faults.break_at_byte = at;
+      break;
+    case 6:
+      faults.break_at_call = at / 100;
+      break;
   }
 }
 
@@ -64,10 +71,12 @@ void FaultFrom(FuzzedDataProvider& in, sim::Faults& faults) {
 extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size) {
   FuzzedDataProvider in(data, size);
   const bool console = in.ConsumeBool();
+  const bool break_on = in.ConsumeBool();
   sim::Faults faults;
   FaultFrom(in, faults);
   sim::Machine m = tarnwick_fuzz::MachineFrom(in);
   m.console = console;
+  m.break_on = break_on;
   m.faults = faults;
 
   const sim::RunResult host = sim::RunProgram(m);

@@ -178,33 +178,51 @@ def pending_bytes(fd):
     return int.from_bytes(fcntl.ioctl(fd, termios.FIONREAD, b"\0\0\0\0"), "little")
 
 
-def expect_break_result(what, status, output, err, report):
+DOS_BREAK_ECHO = b"^C\r\n"
+
+
+def expect_break_result(what, status, output, err, report, console):
+    """255, no message, and a part of the report that ends at a line end;
+    on a terminal (the console) DOS's ^C CR LF after it, and nothing more."""
     check(status == 255, "%s: status %d" % (what, status))
     check(err == b"", "%s: stderr %r" % (what, err))
+    if console:
+        check(output.endswith(DOS_BREAK_ECHO), "%s: no ^C CR LF at the end" % what)
+        output = output[: -len(DOS_BREAK_ECHO)]
     check(0 < len(output) < len(report), "%s: %d of %d bytes" % (what, len(output), len(report)))
     check(report.startswith(output), "%s: not a prefix of the report" % what)
     check(ends_at_line_end(output), "%s: ends inside a line" % what)
 
 
 def case_sigint_pipe():
-    # SIGINT while the program waits for room in a pipe nobody reads; once the
-    # reader drains it, the program finishes its line and ends with 255.
+    # SIGINT while the program waits for room in a pipe nobody reads, with
+    # BREAK ON (a pipe is no console: with BREAK OFF DOS would not look).
+    # Once the reader drains it, DOS notices the break as the next call
+    # begins, and the file holds the lines completed before it.
     report = clean_report(ALL)
+    with open(ALL) as f:
+        machine = json.load(f)
+    machine["break_on"] = True
+    break_on = os.path.join(WORK, "break_on.json")
+    with open(break_on, "w") as f:
+        json.dump(machine, f)
     read_end, write_end = small_pipe()
-    sim = subprocess.Popen(COMMAND + [ALL], stdout=write_end, stderr=subprocess.PIPE)
+    sim = subprocess.Popen(COMMAND + [break_on], stdout=write_end, stderr=subprocess.PIPE)
     os.close(write_end)
     wait_until(lambda: pending_bytes(read_end) == SMALLEST_PIPE, "the pipe to fill")
     sim.send_signal(signal.SIGINT)
     output = drain(read_end)
     os.close(read_end)
     err = sim.communicate(timeout=PATIENCE)[1]
-    expect_break_result("SIGINT, pipe", sim.returncode, output, err, report)
+    expect_break_result("SIGINT, pipe", sim.returncode, output, err, report, False)
 
 
 def case_ctrl_c_terminal():
     # Ctrl-C typed on the program's own terminal while nobody reads the screen.
     # The terminal passes output through unchanged, does not echo, and keeps
-    # what was already written when the interrupt comes (NOFLSH).
+    # what was already written when the interrupt comes (NOFLSH). It is the
+    # console: DOS notices the break as the next write begins and shows its
+    # ^C there, and nothing of the program's follows.
     report = clean_report(ALL)
     master, slave = os.openpty()
     attrs = termios.tcgetattr(slave)
@@ -226,7 +244,7 @@ def case_ctrl_c_terminal():
     output = drain(master)
     os.close(master)
     err = sim.communicate(timeout=PATIENCE)[1]
-    expect_break_result("Ctrl-C, terminal", sim.returncode, output, err, report)
+    expect_break_result("Ctrl-C, terminal", sim.returncode, output, err, report, True)
 
 
 CASES = {
