@@ -178,15 +178,20 @@ class Machine:
     disks: list = dataclasses.field(default_factory=list)  # BIOS 0x80, 0x81
     cdrom: Path = None
     serial: bool = True
+    # The processor slowed to about 4 million instructions a second (QEMU's
+    # -icount shift=8 with align), so that a key lands inside a short run.
+    slow: bool = False
 
 
 @dataclasses.dataclass
 class Key:
-    """A key event for the n-th start LAUNCH.COM marks, DELAY seconds after it."""
+    """A key event DELAY seconds after the n-th MARK on the debug port (by
+    default the n-th start LAUNCH.COM marks)."""
 
     launch: int
-    name: str  # QEMU's sendkey name: ctrl-c, ctrl-pause
+    name: str  # QEMU's sendkey name: ctrl-c, ctrl-pause, f
     delay: float
+    mark: bytes = LAUNCH_START
 
 
 @dataclasses.dataclass
@@ -226,6 +231,8 @@ def qemu_command(machine, floppy, log, monitor):
         ]
     if not machine.serial:
         command += ["-serial", "none", "-parallel", "none"]
+    if machine.slow:
+        command += ["-icount", "shift=8,align=on"]
     command += [
         "-boot", "a", "-no-reboot", "-device", "isa-debug-exit,iobase=0xf4,iosize=0x04",
         "-debugcon", f"file:{log}", "-monitor", f"unix:{monitor},server,nowait",
@@ -284,8 +291,8 @@ def run_qemu(machine, floppy, work, keys):
                 raise HarnessError(f"QEMU did not end within {QEMU_SECONDS} s" + stuck(monitor, work, log))
             if pending:
                 text = log.read_bytes()
-                starts = find_all(text, LAUNCH_START)
                 key = pending[0]
+                starts = find_all(text, key.mark)
                 if len(starts) > key.launch:
                     time.sleep(key.delay)
                     monitor.send(f"sendkey {key.name} 50")

@@ -2,7 +2,7 @@
 # tests and tells the harness outside the emulator what happened, on the
 # debug port 0xE9 (QEMU's debugcon, Bochs's port_e9_hack).
 #
-#   LAUNCH [-mBYTES] [-w] PROGRAM [ARGUMENTS]
+#   LAUNCH [-mBYTES] [-w] [-oDEVICE] [-q] PROGRAM [ARGUMENTS]
 #
 # -mBYTES  the program's memory block is BYTES (rounded down to whole
 #          paragraphs): everything else DOS has free is taken first, with a
@@ -10,6 +10,13 @@
 # -w       after the program ends, wait a second with breaks ignored and
 #          then drop any key and break still waiting, so that a key the
 #          harness pressed late is never taken by the shell.
+# -oDEVICE the program's standard output is DEVICE (or file), opened here
+#          rather than by the shell: a shell that opened it may ask
+#          "Abort, Retry, Fail?" itself when it fails after the program.
+#          The launcher's own critical errors are answered "fail".
+# -q       end the emulator after the program, as QUIT.COM does, instead of
+#          going back to the shell (which may not come back from a failed
+#          device).
 #
 # Port 0xE9 gets "launch: start" just before INT 21h/4Bh, "launch: end
 # XXXX" after it (AX of INT 21h/4Dh: termination type, exit code) and
@@ -43,6 +50,9 @@ _start:
         movw    $0x2523, %ax
         movw    $ignore_break, %dx
         int     $0x21
+        movw    $0x2524, %ax
+        movw    $fail_critical, %dx
+        int     $0x21
 
         call    parse_tail
         jc      fail
@@ -52,7 +62,11 @@ _start:
         call    leave_block
         jc      fail
 
-1:      movw    $m_start, %si
+1:      cmpb    $0, output
+        je      23f
+        call    redirect_output
+        jc      fail
+23:     movw    $m_start, %si
         call    mark
         # EXEC: environment copied from ours, the rest of the tail, our FCBs.
         movw    %cs, %ax
@@ -78,15 +92,46 @@ _start:
         movw    %ax, child_ax
         movw    $m_end, %si
         call    mark_hex
+        cmpb    $0, output
+        je      24f
+        # standard output back as it was
+        movw    saved_output, %bx
+        movw    $1, %cx
+        movb    $0x46, %ah
+        int     $0x21
+        movb    $0x3E, %ah
+        int     $0x21
+24:
 
         cmpb    $0, wait_after
         je      2f
         call    absorb_late_keys
 2:      movw    $m_done, %si
         call    mark
+        cmpb    $0, quit_after
+        je      29f
+        jmp     quit_emulator
+29:
         movb    child_ax, %al
         movb    $0x4C, %ah
         int     $0x21
+
+# QEMU's isa-debug-exit at port 0xF4, then Bochs's shutdown port 0x8900.
+quit_emulator:
+        movw    $m_quit, %si
+        call    put_text
+        xorb    %al, %al
+        outb    %al, $0xF4
+        movw    $0x8900, %dx
+        movw    $m_shutdown, %si
+31:     lodsb
+        testb   %al, %al
+        jz      32f
+        outb    %al, %dx
+        jmp     31b
+32:     cli
+        hlt
+        jmp     32b
 
 # Reports AX as the error, ends with 254.
 fail:   pushw   %cs
@@ -98,6 +143,32 @@ fail:   pushw   %cs
 
 ignore_break:
         iret
+
+fail_critical:
+        movb    $3, %al
+        iret
+
+# Handle 1 becomes the file or device named by output; the old one is kept
+# in saved_output.
+redirect_output:
+        movw    $0x3D01, %ax
+        movw    $output, %dx
+        int     $0x21
+        jc      25f
+        pushw   %ax
+        movw    $1, %bx
+        movb    $0x45, %ah
+        int     $0x21
+        popw    %bx
+        jc      25f
+        movw    %ax, saved_output
+        movw    $1, %cx
+        movb    $0x46, %ah
+        int     $0x21
+        jc      25f
+        movb    $0x3E, %ah
+        int     $0x21
+25:     ret
 
 # Reads the options and the program's name from the command tail; the rest
 # of the tail (from the blank after the name) becomes the program's tail.
@@ -119,7 +190,24 @@ parse_tail:
         jne     4f
         movb    $1, wait_after
         jmp     3b
-4:      cmpb    $'m', %al
+4:      cmpb    $'q', %al
+        jne     30f
+        movb    $1, quit_after
+        jmp     3b
+30:      cmpb    $'o', %al
+        jne     26f
+        movw    $output, %di
+27:     lodsb
+        cmpb    $' ', %al
+        je      28f
+        cmpb    $0x0D, %al
+        je      28f
+        stosb
+        jmp     27b
+28:     decw    %si
+        movb    $0, (%di)
+        jmp     3b
+26:     cmpb    $'m', %al
         jne     bad_tail
         # decimal bytes, kept as paragraphs
         xorw    %ax, %ax
@@ -306,6 +394,8 @@ m_start: .asciz "launch: start"
 m_end:   .asciz "launch: end"
 m_done:  .asciz "launch: done"
 m_error: .asciz "launch: error"
+m_quit:  .asciz "quit\n"
+m_shutdown: .asciz "Shutdown"
         .balign 2
 exec_block:
         .word   0                       # environment: a copy of ours
@@ -326,7 +416,10 @@ env_hole:       .skip 2
 program_hole:   .skip 2
 child_ax:       .skip 2
 saved_sp:       .skip 2
+saved_output:   .skip 2
+output:         .skip 80
 wait_after:     .skip 1
+quit_after:     .skip 1
 program:        .skip 128
 tail:           .skip 130
         .balign 2

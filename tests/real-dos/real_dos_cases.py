@@ -254,17 +254,88 @@ def run_full_disk(name, build, work):
 
 def run_aux(build, work):
     """AUX with no serial port: the write raises a critical error, which the
-    program answers itself; it ends with 102 and one line on the console."""
-    floppy = freedos.make_boot_floppy(work, programs(build), "\n".join([
-        "CLS",
-        r"A:\TARNWICK.COM > AUX",
-        keep_status("AUX.ST"),
-        r"A:\SCREEN.COM > A:\AUX.SCR",
-    ]))
-    freedos.run(Machine(serial=False), floppy, work)
-    expect(freedos.read_status(floppy, "AUX.ST") == 102, "TARNWICK.COM > AUX did not end with 102")
-    rows = [row for row in read(floppy, "AUX.SCR").decode("cp437").split("\r\n") if row]
-    expect(rows == [WRITE_FAILED], f"the screen holds {rows}, expected the one line {WRITE_FAILED!r}")
+    program answers itself; it ends with 102. After the program the shell
+    reads AUX and asks "Abort, Ignore, Retry, Fail?" again however it is
+    answered, so LAUNCH.COM opens AUX for the program, marks its status on
+    the debug port and ends the emulator itself."""
+    floppy = freedos.make_boot_floppy(work, programs(build), r"A:\LAUNCH.COM -q -oAUX A:\TARNWICK.COM")
+    boot = freedos.run(Machine(serial=False), floppy, work)
+    expect(b"launch: end 0066\n" in boot.log,
+           f"TARNWICK.COM with AUX as standard output did not end with 102 (0x66): {boot.log!r}")
+
+
+# Keyboard breaks: real key events through QEMU's monitor while the report
+# goes to the console, or to a file after BREAK ON, several runs a boot, each
+# key a little later after its run's start. A key that came after the
+# program had ended (status 0, the whole report) did not land: it tests
+# nothing, but too few landed keys fail the case.
+BREAK_KEYS = {"ctrl-c": "ctrl-c", "ctrl-break": "ctrl-pause"}
+BREAK_DELAYS = (0.0, 0.03, 0.06, 0.09, 0.12, 0.15)
+LEAST_LANDED = 2
+
+
+def run_break(key, where, build, work):
+    to_file = where == "file"
+    lines = [r"A:\TARNWICK.COM > A:\FULL.TXT"]
+    if to_file:
+        lines.append("BREAK ON")
+    for run in range(len(BREAK_DELAYS)):
+        if to_file:
+            lines += [rf"A:\LAUNCH.COM -w A:\TARNWICK.COM > A:\OUT{run}.TXT", keep_status(f"OUT{run}.ST")]
+        else:
+            lines += ["CLS", r"A:\LAUNCH.COM -w A:\TARNWICK.COM", keep_status(f"OUT{run}.ST"),
+                      rf"A:\SCREEN.COM > A:\OUT{run}.SCR"]
+    floppy = freedos.make_boot_floppy(work, programs(build), "\n".join(lines))
+    keys = [Key(run, BREAK_KEYS[key], delay) for run, delay in enumerate(BREAK_DELAYS)]
+    freedos.run(Machine(slow=True), floppy, work, keys)
+    full = read(floppy, "FULL.TXT")
+    landed = 0
+    for run in range(len(BREAK_DELAYS)):
+        status = freedos.read_status(floppy, f"OUT{run}.ST")
+        expect(status in (0, 255), f"run {run}: status {status}, expected 255 (or 0 for a late key)")
+        if to_file:
+            output = read(floppy, f"OUT{run}.TXT")
+            if status == 0:
+                expect_bytes(output, full, f"run {run}, status 0: the file")
+                continue
+            check_file_after_break(output, full, run)
+        else:
+            rows = read(floppy, f"OUT{run}.SCR").decode("cp437").split("\r\n")
+            if status == 0:
+                expect("Done for now. :-)" in rows, f"run {run}: status 0 without the report's end")
+                continue
+            check_screen_after_break(rows, full.decode("latin-1").split("\r\n"), run)
+        landed += 1
+    expect(landed >= LEAST_LANDED, f"only {landed} of {len(BREAK_DELAYS)} keys landed in a run")
+    print(f"{landed} of {len(BREAK_DELAYS)} keys landed")
+
+
+def check_file_after_break(output, full, run):
+    """BREAK ON, a file: the report up to a line end, short of its end, and
+    nothing of DOS's (this kernel writes no ^C into the file)."""
+    expect(BREAK_ECHO.encode() not in output, f"run {run}: ^C in the file")
+    expect(full.startswith(output), f"run {run}: the file's {len(output)} bytes are not the report's first")
+    expect(len(output) < len(full), f"run {run}: status 255 after the whole report")
+    expect(not output or output.endswith(b"\r\n"), f"run {run}: the file ends inside a line")
+
+
+def check_screen_after_break(rows, report, run):
+    """The console: the screen (cleared before the run) shows the report's
+    first lines, the last of them possibly cut, then DOS's ^C, and nothing
+    after it: no rest of the line in flight, no repeat, no later line."""
+    rows = rows[:25]
+    marked = [number for number, row in enumerate(rows) if BREAK_ECHO in row]
+    expect(len(marked) == 1, f"run {run}: ^C on {len(marked)} rows of the screen")
+    at = marked[0]
+    expect(not any(rows[at + 1 :]), f"run {run}: the screen shows {rows[at + 1 :]} after ^C")
+    cut = rows[at][: rows[at].index(BREAK_ECHO)]
+    shown = [line.rstrip() for line in report]
+    # k lines whole before the cut one: row k, or the last row but one once
+    # the screen has scrolled.
+    for k in range(at, len(report)):
+        if rows[:at] == shown[k - at : k] and report[k].startswith(cut):
+            return
+    raise CaseFailed(f"run {run}: the screen is not the report's first lines up to ^C:\n" + "\n".join(rows))
 
 
 def main():
@@ -277,6 +348,9 @@ def main():
                 run_full_disk(case, build, Path(work))
             elif case == "aux":
                 run_aux(build, Path(work))
+            elif case.startswith("break-"):
+                key, where = case[len("break-") :].rsplit("-", 1)
+                run_break(key, where, build, Path(work))
             else:
                 print(f"real_dos_cases.py: unknown case {case}", file=sys.stderr)
                 return 2
