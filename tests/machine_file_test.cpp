@@ -33,7 +33,8 @@ TEST(MachineFileTest, EveryKeyReachesItsField) {
     "cdrom": {"bx": 2, "cx": 3},
     "console": true,
     "break_at_line": 4294967295, "stdout_limit": 0,
-    "stdout_error": {"at_byte": 10, "code": "0xFFFF"}
+    "stdout_error": {"at_byte": 10, "code": "0xFFFF"},
+    "program_memory": 13584
   })");
   EXPECT_EQ(m.equipment, 0x4F12);
   EXPECT_EQ(m.fixed_disks, 255);
@@ -51,6 +52,10 @@ TEST(MachineFileTest, EveryKeyReachesItsField) {
   EXPECT_EQ(m.faults.stdout_error->at_byte, 10u);
   EXPECT_EQ(m.faults.stdout_error->code, 0xFFFF);
   EXPECT_FALSE(m.faults.stdout_error->critical.has_value());
+  EXPECT_EQ(m.program_memory, 13584u);
+  EXPECT_EQ(ParseMachine("{}").program_memory, sim::kProgramMemoryDefault);
+  EXPECT_EQ(ParseMachine(R"({"program_memory": "0x110"})").program_memory, 0x110u);
+  EXPECT_EQ(ParseMachine(R"({"program_memory": "0x90000"})").program_memory, 0x90000u);
 
   const sim::Machine critical =
       sim::ParseMachine(R"({"stdout_error": {"at_byte": 3, "critical": 2}})");
@@ -196,7 +201,12 @@ INSTANTIATE_TEST_SUITE_P(
         Refusal{R"({"stdout_error": {"at_byte": 4294967296, "code": 1}})", "stdout_error.at_byte"},
         Refusal{R"({"stdout_error": {"at_byte": 1, "code": 65536}})", "stdout_error.code"},
         Refusal{R"({"stdout_error": {"at_byte": 1, "critical": 32}})",
-                "stdout_error.critical: 32 is out of range"}));
+                "stdout_error.critical: 32 is out of range"},
+        Refusal{R"({"program_memory": 256})", "program_memory: 256 is out of range 272 to"},
+        Refusal{R"({"program_memory": "0x90010"})",
+                "program_memory: \"0x90010\" is out of range 272 to 0x90000"},
+        Refusal{R"({"program_memory": 13585})",
+                "program_memory: 13585 is no whole number of 16-byte paragraphs"}));
 
 INSTANTIATE_TEST_SUITE_P(
     Types, MachineFileRefusalTest,

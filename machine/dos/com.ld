@@ -35,5 +35,26 @@ SECTIONS
   }
 }
 
-/* Leave at least 16 KB of the segment for the stack. */
-ASSERT(__bss_end <= 0xC000, "image and BSS leave too little stack in the segment")
+/* The stack grows down from where DOS put SP, at the top of the program's
+   memory, towards the end of BSS. Start-up (start.s) runs the program only
+   when at least __stack_size bytes lie between them, and ends it with "not
+   enough memory" otherwise.
+   __stack_depth: what TARNWICK.COM itself uses, the deepest it went on the
+   emulated 8086 over the machine files of tests/machines and tests/faults
+   (1,630 bytes), rounded up to leave room for small changes; the tests
+   (com_memory_test.cpp) hold every such run under it.
+   __stack_margin: what a real PC adds on that stack and the simulated one
+   does not: the 6-byte frame of each INT the program issues, the registers
+   the BIOS and DOS save there while they answer (DOS saves some 18 bytes and
+   then switches to a stack of its own; a BIOS disk call saves up to 16 and
+   may call another handler), and hardware interrupts on top of either:
+   timer, keyboard and disk handlers and the resident programs hooked into
+   them, which on an XT (no STACKS=) all run on the program's stack. DOS's
+   own STACKS= gives each hardware interrupt 128 bytes by default: three of
+   them nested, with 64 for the BIOS and DOS and 6 for the frame, is 454
+   bytes; 512 is that rounded up. */
+__stack_depth = 1792;
+__stack_margin = 512;
+__stack_size = __stack_depth + __stack_margin;
+__stack_lowest_top = __bss_end + __stack_size;
+ASSERT(__stack_lowest_top <= 0xFFFE, "image, BSS and stack do not fit in the segment")

@@ -1,5 +1,6 @@
 #include "machine/sim/com_cpu.h"
 
+#include <algorithm>
 #include <cstdio>
 #include <cstring>
 #include <stdexcept>
@@ -20,8 +21,11 @@ constexpr uint16_t kEntry = 0x0100;
 constexpr uint32_t kProgramBase = Linear({kProgramSegment, 0});
 // A .COM fills its segment from 0x100 up, below the zero word on the stack.
 constexpr size_t kLargestImage = kSegmentSize - kEntry - 2;
-// SP as DOS starts a .COM: below the zero word at the segment's top.
-constexpr uint16_t kEntryStack = 0xFFFE;
+static_assert(Linear({kTopOfMemory, 0}) - kProgramBase == kProgramMemoryDefault,
+              "by default the program has all memory from its PSP up to 640 KB");
+// A write that ends past the program's memory may start this far before its
+// end (a doubleword of the 80386).
+constexpr uint32_t kWidestWrite = 4;
 // Never reached: the run ends through the session.
 constexpr uint64_t kNoEnd = 2 * kMegabyte;
 
@@ -70,13 +74,13 @@ std::string LinearAddress(uint64_t linear) {
   return text;
 }
 
-// The PSP DOS builds in front of a .COM: INT 20h at its start, the end of
-// the program's memory, the break and critical-error vectors of the parent,
-// handles 0 to 2 open, an empty environment, blank FCBs and the command tail.
+// The PSP DOS builds in front of a .COM: INT 20h at its start, the break
+// and critical-error vectors of the parent, handles 0 to 2 open, an empty
+// environment, blank FCBs and the command tail. The end of the program's
+// memory (offset 2) comes with the memory (ComCpu::GiveMemory).
 void BuildPsp(uint8_t* psp, const std::string& tail) {
   psp[0x00] = 0xCD;  // INT 20h
   psp[0x01] = 0x20;
-  PutWord(psp + 0x02, kTopOfMemory);
   psp[0x05] = 0xCB;  // the CP/M call entry; nothing calls it
   const FarPointer saved[] = {kHandlerReturn, VectorStub(0x23), VectorStub(0x24)};
   for (size_t i = 0; i < 3; ++i) {  // INT 22h, 23h, 24h at 0Ah, 0Eh, 12h
@@ -116,7 +120,8 @@ ComCpu::ComCpu(const std::vector<uint8_t>& image, const Options& options)
     : cpu_(options.cpu),
       hostile_(options.hostile),
       budget_(options.budget),
-      counting_(options.count_instructions) {
+      counting_(options.count_instructions),
+      image_size_(image.size()) {
   if (const std::string problem = ComImageProblem(image); !problem.empty()) {
     throw std::invalid_argument(problem);
   }
@@ -142,9 +147,10 @@ ComCpu::ComCpu(const std::vector<uint8_t>& image, const Options& options)
   Check(uc_mem_write(uc_, Linear({kEnvironmentSegment, 0}), environment, sizeof environment),
         "write the environment");
 
-  start_.assign(kSegmentSize, 0);
-  BuildPsp(start_.data(), options.tail);
-  std::memcpy(&start_[kEntry], image.data(), image.size());
+  loaded_.assign(kSegmentSize, 0);
+  BuildPsp(loaded_.data(), options.tail);
+  std::memcpy(&loaded_[kEntry], image.data(), image.size());
+  GiveMemory(kProgramMemoryDefault);
   Check(uc_mem_write(uc_, kProgramBase, start_.data(), start_.size()), "load the program");
 }
 
@@ -213,10 +219,71 @@ void ComCpu::PutSegment(const std::vector<uint8_t>& bytes) {
   }
 }
 
+// The memory DOS gave the program, bytes from its PSP on. Past its end the
+// segment is outside the program, as all memory outside the segment is:
+// guards stop a write or an instruction there. (Guards, not Unicorn's page
+// protection: the memory ends on any paragraph, and each change of
+// protection has Unicorn copy and zero megabytes.) The PSP's word at
+// offset 2 and the stack's zero word on top (SP below the end, or the
+// segment's top) are DOS's.
+void ComCpu::GiveMemory(uint32_t bytes) {
+  if (bytes == memory_) return;
+  memory_ = bytes;
+  const uint32_t end = std::min(bytes, kSegmentSize);
+  start_ = loaded_;
+  PutWord(&start_[0x02], static_cast<uint16_t>(kProgramSegment + bytes / 16));
+  entry_stack_ = static_cast<uint16_t>(end - 2);
+  PutWord(&start_[entry_stack_], 0);
+  if (end == guarded_end_) return;
+  // Unicorn looks for a code guard when it translates: what it translated
+  // of the part guarded before or now is forgotten. (A write guard it asks
+  // at each write.)
+  const uint32_t from = std::min(end, guarded_end_);
+  if (from < kSegmentSize) {
+    Check(uc_ctl_remove_cache(uc_, kProgramBase + from, kProgramBase + kSegmentSize),
+          "forget translated code");
+  }
+  guarded_end_ = end;
+  for (uc_hook hook : guards_) Check(uc_hook_del(uc_, hook), "remove a guard");
+  guards_.clear();
+  if (end < kSegmentSize) {
+    const uint64_t last = kProgramBase + kSegmentSize - 1;
+    uc_hook hook;
+    Check(uc_hook_add(uc_, &hook, UC_HOOK_MEM_WRITE, reinterpret_cast<void*>(OnWritePastEnd), this,
+                      kProgramBase + end - (kWidestWrite - 1), last),
+          "guard the program's memory");
+    guards_.push_back(hook);
+    Check(uc_hook_add(uc_, &hook, UC_HOOK_CODE, reinterpret_cast<void*>(OnRunPastEnd), this,
+                      kProgramBase + end, last),
+          "guard the program's memory");
+    guards_.push_back(hook);
+  }
+}
+
+bool ComCpu::InMemory(uint64_t linear) const {
+  return linear >= kProgramBase && linear < kProgramBase + std::min(memory_, kSegmentSize);
+}
+
+// Where a stray access went, for its message.
+std::string ComCpu::Outside(uint64_t linear) const {
+  if (linear >= kProgramBase && linear < kProgramBase + kSegmentSize) {
+    return "past the end of the program's memory (" + std::to_string(memory_) +
+           " bytes from its PSP)";
+  }
+  return "outside the program's segment";
+}
+
 void ComCpu::Run(Session& session, const CallFilter& keep) {
   session_ = &session;
   keep_ = keep;
   checkpoints_.clear();
+  GiveMemory(session.machine().program_memory);
+  if (memory_ < kEntry + image_size_) {
+    session.Fail(kStatusUsage, "DOS would not load the program: its memory of " +
+                                   std::to_string(memory_) + " bytes cannot hold the PSP and " +
+                                   std::to_string(image_size_) + " bytes of program");
+    return;
+  }
   PutSegment(start_);
   // The registers as DOS leaves them for a .COM.
   for (int reg : {UC_X86_REG_CS, UC_X86_REG_DS, UC_X86_REG_ES, UC_X86_REG_SS}) {
@@ -225,8 +292,8 @@ void ComCpu::Run(Session& session, const CallFilter& keep) {
   const std::pair<int, uint32_t> registers[] = {
       {UC_X86_REG_EAX, 0},         {UC_X86_REG_EBX, 0},
       {UC_X86_REG_ECX, 0x00FF},    {UC_X86_REG_EDX, kProgramSegment},
-      {UC_X86_REG_ESI, kEntry},    {UC_X86_REG_EDI, 0xFFFE},
-      {UC_X86_REG_EBP, 0x091C},    {UC_X86_REG_ESP, kEntryStack},
+      {UC_X86_REG_ESI, kEntry},    {UC_X86_REG_EDI, entry_stack_},
+      {UC_X86_REG_EBP, 0x091C},    {UC_X86_REG_ESP, entry_stack_},
       {UC_X86_REG_EFLAGS, 0x0202}, {UC_X86_REG_EIP, kEntry}};
   for (const auto& [reg, value] : registers) SetReg32(reg, value);
   blocks_ = 0;
@@ -240,6 +307,7 @@ void ComCpu::Run(Session& session, const CallFilter& keep) {
 void ComCpu::Resume(Session& session, const Checkpoint& at) {
   session_ = &session;
   keep_ = nullptr;
+  GiveMemory(session.machine().program_memory);
   PutSegment(at.segment);
   Check(uc_context_restore(uc_, at.registers.get()), "restore the registers");
   blocks_ = at.blocks;
@@ -456,9 +524,11 @@ void ComCpu::Push(uint16_t word) {
   uint8_t bytes[2];
   PutWord(bytes, word);
   const uint64_t at = Linear({Reg16(UC_X86_REG_SS), sp});
-  if (uc_mem_write(uc_, at, bytes, 2) != UC_ERR_OK) {
-    session_->Fail(kStatusStray, "the stack at " + Address(Reg16(UC_X86_REG_SS), sp) +
-                                     " is not writable memory" + Location());
+  if (!InMemory(at) || !InMemory(at + 1)) {
+    session_->Fail(kStatusStray, "the stack at " + Address(Reg16(UC_X86_REG_SS), sp) + " is " +
+                                     Outside(at) + Location());
+  } else {
+    Check(uc_mem_write(uc_, at, bytes, 2), "push");
   }
 }
 
@@ -535,7 +605,7 @@ void ComCpu::OnInstruction(uc_engine* uc, uint64_t address, uint32_t size, void*
 void ComCpu::OnCount(uc_engine*, uint64_t, uint32_t, void* self) {
   ComCpu& cpu = *static_cast<ComCpu*>(self);
   ++cpu.counted_.instructions;
-  const uint32_t depth = kEntryStack - cpu.Reg16(UC_X86_REG_SP);
+  const uint32_t depth = cpu.entry_stack_ - cpu.Reg16(UC_X86_REG_SP);
   if (depth > cpu.counted_.stack_bytes && depth < kSegmentSize) cpu.counted_.stack_bytes = depth;
 }
 
@@ -546,17 +616,34 @@ bool ComCpu::OnBadAccess(uc_engine*, uc_mem_type type, uint64_t address, int siz
   switch (type) {
     case UC_MEM_WRITE_PROT:
       cpu.session_->Fail(kStatusStray,
-                         "write of " + what + " outside the program's segment, at " + cpu.Here());
+                         "write of " + what + " " + cpu.Outside(address) + ", at " + cpu.Here());
       break;
     case UC_MEM_FETCH_PROT:
     case UC_MEM_FETCH_UNMAPPED:
-      cpu.session_->Fail(kStatusStray, "code run outside the program's segment, at " + cpu.Here());
+      cpu.session_->Fail(kStatusStray, "code run " + cpu.Outside(address) + ", at " + cpu.Here());
       break;
     default:
       cpu.session_->Fail(kStatusStray,
                          "access of " + what + " past the megabyte, at " + cpu.Here());
   }
   return false;
+}
+
+// The guards of the page the program's memory ends in.
+void ComCpu::OnWritePastEnd(uc_engine* uc, uc_mem_type, uint64_t address, int size, int64_t,
+                            void* self) {
+  ComCpu& cpu = *static_cast<ComCpu*>(self);
+  if (cpu.InMemory(address + size - 1)) return;
+  cpu.session_->Fail(kStatusStray, "write of " + std::to_string(size) + " bytes at linear " +
+                                       LinearAddress(address) + " " + cpu.Outside(address) +
+                                       ", at " + cpu.Here());
+  uc_emu_stop(uc);
+}
+
+void ComCpu::OnRunPastEnd(uc_engine* uc, uint64_t address, uint32_t, void* self) {
+  ComCpu& cpu = *static_cast<ComCpu*>(self);
+  cpu.session_->Fail(kStatusStray, "code run " + cpu.Outside(address) + ", at " + cpu.Here());
+  uc_emu_stop(uc);
 }
 
 uint64_t ComCpu::OnLowRead(uc_engine* uc, uint64_t offset, unsigned size, void* self) {

@@ -94,8 +94,14 @@ class ComCpu : public Cpu {
                           int64_t value, void* self);
   static uint64_t OnLowRead(uc_engine* uc, uint64_t offset, unsigned size, void* self);
   static void OnLowWrite(uc_engine* uc, uint64_t offset, unsigned size, uint64_t value, void* self);
+  static void OnWritePastEnd(uc_engine* uc, uc_mem_type type, uint64_t address, int size,
+                             int64_t value, void* self);
+  static void OnRunPastEnd(uc_engine* uc, uint64_t address, uint32_t size, void* self);
 
   void Map();
+  void GiveMemory(uint32_t bytes);
+  bool InMemory(uint64_t linear) const;
+  std::string Outside(uint64_t linear) const;
   void PutSegment(const std::vector<uint8_t>& bytes);
   void RunFromCsIp();
   void Interrupt(uint8_t vector);
@@ -120,8 +126,14 @@ class ComCpu : public Cpu {
   bool counting_;
   Count counted_;
   uc_engine* uc_ = nullptr;
-  std::vector<uint8_t> start_;  // the program's segment as DOS loads it
-  Session* session_ = nullptr;  // the session of the run in progress
+  size_t image_size_;
+  std::vector<uint8_t> loaded_;     // the program's segment as DOS loads it, but for the memory
+  uint32_t memory_ = 0;             // bytes DOS gave the program, its PSP included
+  uint32_t guarded_end_ = 0x10000;  // where the guards below stand
+  std::vector<uc_hook> guards_;     // of the segment past the program's memory
+  std::vector<uint8_t> start_;      // the program's segment as it starts with that memory
+  uint16_t entry_stack_ = 0;        // SP as DOS starts it
+  Session* session_ = nullptr;      // the session of the run in progress
   CallFilter keep_;
   std::vector<Checkpoint> checkpoints_;
   int nesting_ = 0;  // handlers DOS is calling right now

@@ -126,6 +126,12 @@ struct Faults {
   bool operator==(const Faults& other) const { return Fields() == other.Fields(); }
 };
 
+// The memory block DOS gives a .COM, its PSP included, in bytes: a whole
+// number of paragraphs. By default all from the program's PSP up to 640 KB
+// (pc_layout.h); only a run on the emulated processor has it.
+constexpr uint32_t kProgramMemoryDefault = 0x90000;
+constexpr uint32_t kProgramMemoryLeast = 0x110;  // the PSP and one paragraph
+
 struct Machine {
   uint16_t equipment = 0;   // AX of INT 11h
   uint8_t fixed_disks = 0;  // byte at 0040:0075
@@ -143,10 +149,11 @@ struct Machine {
   // character device).
   bool break_on = false;
   Faults faults;
+  uint32_t program_memory = kProgramMemoryDefault;
 
   auto Fields() const {
     return std::tie(equipment, fixed_disks, bios, letters, cdrom_bx, cdrom_cx, console, break_on,
-                    faults);
+                    faults, program_memory);
   }
   bool operator==(const Machine& other) const { return Fields() == other.Fields(); }
 

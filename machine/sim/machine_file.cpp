@@ -295,7 +295,7 @@ Machine ParseMachine(const std::string& json_text) {
   OnlyKeys(root, "",
            {"equipment", "fixed_disks", "bios_drives", "bios_default", "letters", "letters_default",
             "cdrom", "console", "break_on", "break_at_line", "break_at_byte", "break_at_call",
-            "stdout_limit", "stdout_error"});
+            "stdout_limit", "stdout_error", "program_memory"});
   Machine m;
   if (root.contains("equipment")) m.equipment = Word(root["equipment"], "equipment");
   if (root.contains("fixed_disks")) {
@@ -312,6 +312,14 @@ Machine ParseMachine(const std::string& json_text) {
   if (root.contains("console")) m.console = Bool(root["console"], "console");
   if (root.contains("break_on")) m.break_on = Bool(root["break_on"], "break_on");
   ParseFaults(root, m);
+  if (root.contains("program_memory")) {
+    m.program_memory = Number(root["program_memory"], "program_memory", kProgramMemoryLeast,
+                              kProgramMemoryDefault);
+    if (m.program_memory % 16 != 0) {
+      Refuse("program_memory",
+             root["program_memory"].dump() + " is no whole number of 16-byte paragraphs");
+    }
+  }
   return m;
 }
 

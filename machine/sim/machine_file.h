@@ -28,6 +28,9 @@
 //                    a write that would take standard output past n bytes
 //                    fails with DOS error c (16 bits), or raises critical
 //                    device error e (0..31), and so does every write after it
+//   program_memory   bytes of the memory block DOS gives a .COM, PSP included:
+//                    a multiple of 16 from 272 to 589,824 (0x90000, the
+//                    default: from the PSP at 1000:0000 up to A000:0000)
 //
 //   BIOS  {"carry": bool, "ax", "bx", "cx", "dx", "es", "di"}
 //   DOS   {"carry": bool, "ax", "dx"} or {"critical": 0..31}

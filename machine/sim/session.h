@@ -119,6 +119,7 @@ class Session {
   bool ended() const { return end_.has_value(); }
   // Where vector points: its BIOS stub, or what the program set.
   FarPointer Vector(uint8_t vector) const { return vectors_[vector]; }
+  const Machine& machine() const { return machine_; }
   const Options& options() const { return options_; }
   HostCpu& host_cpu() { return host_cpu_; }
   const std::string& out() const { return out_; }

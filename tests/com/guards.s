@@ -11,6 +11,11 @@
 #   GUARDS v   writes into the vector table, d into DOS, f into the free
 #              memory above its segment, m past the megabyte
 #   GUARDS j   jumps into the free memory above its segment
+#   GUARDS e   writes the last word of the memory DOS gave it (the PSP's
+#              word at offset 2 is the first segment past it), then ends
+#              with status 2; b writes the first word past it, k jumps there
+#   GUARDS w   writes the word at offset 8000h of its segment, then ends
+#              with status 2
 #   GUARDS i   asks the video BIOS (INT 10h)
 #   GUARDS z   divides by zero
 #   GUARDS u   runs an invalid opcode
@@ -62,6 +67,16 @@ _start:
         je      past_megabyte
         cmpb    $'j', %al
         je      jump
+        cmpb    $'w', %al
+        je      write_8000
+        movw    0x0002, %dx
+        cmpb    $'b', %al
+        je      write_at_0
+        cmpb    $'k', %al
+        je      jump_past
+        decw    %dx
+        cmpb    $'e', %al
+        je      write_last
         cmpb    $'i', %al
         je      video
         cmpb    $'z', %al
@@ -99,6 +114,27 @@ write_at:
         movw    $0x1234, %es:0x0080
         movw    $0x4C02, %ax
         int     $0x21
+
+write_8000:
+        movw    $0x1234, 0x8000
+        movw    $0x4C02, %ax
+        int     $0x21
+
+write_at_0:
+        movw    %dx, %es
+        movw    $0x1234, %es:0x0000
+        movw    $0x4C02, %ax
+        int     $0x21
+
+write_last:
+        movw    %dx, %es
+        movw    $0x1234, %es:0x000E
+        movw    $0x4C02, %ax
+        int     $0x21
+
+jump_past:
+        movw    %dx, far_target + 2
+        ljmp    *far_target
 
 past_megabyte:
         movw    $0xFFFF, %dx
@@ -152,4 +188,5 @@ t_psp:    .asciz "psp "
 line_at:  .word line_buffer
           .balign 2
 found:    .fill 14, 2, 0
+far_target: .word 0, 0
 line_buffer: .fill 600, 1, 0
