@@ -42,6 +42,46 @@ full_floppy() {
     "$build/TARNWICK.COM"
 }
 
+# The least memory block TARNWICK.COM runs in, from its link map: SP, 2
+# bytes below the block's top, must leave the stack its bytes above BSS.
+memory_limit() {
+  local top
+  top=$(sed -nE 's/^\s+0x([0-9a-f]+)\s+__stack_lowest_top = .*/\1/p' \
+    "$build/dos/TARNWICK/TARNWICK.map")
+  [ -n "$top" ] || { echo "no __stack_lowest_top in the link map" >&2; exit 1; }
+  echo $(((0x$top + 2 + 15) / 16 * 16))
+}
+
+# launch_block BYTES: what LAUNCH.COM -mBYTES leaves a program of
+# TARNWICK.COM's name in DOSBox, in bytes. GUARDS.COM under that name (so
+# that DOS's copy of the environment takes the same room) shows its PSP's
+# top-of-memory word and CS; it also checks where DOSBox 0.74 puts SP.
+launch_block() {
+  local probe=$work/probe/TARNWICK.COM regs top cs
+  mkdir -p "$work/probe"
+  cp "$build/GUARDS.COM" "$probe"
+  "$tools/run-dosbox" --with "$probe" "$build/LAUNCH.COM" "-m$1" TARNWICK.COM p > "$work/probe.txt"
+  regs=$(tr -d '\r' < "$work/probe.txt" | sed -n 1p)
+  cs=$(sed -nE 's/.* CS=([0-9A-F]{4}) .*/\1/p' <<< "$regs")
+  top=$(tr -d '\r' < "$work/probe.txt" | sed -nE 's/^psp .{4}(..)(..).*/\2\1/p')
+  [ -n "$cs" ] && [ -n "$top" ] || { echo "GUARDS.COM under LAUNCH.COM showed no registers" >&2; exit 1; }
+  # The program's own start-up takes the stack down into its block.
+  [[ "$regs" == *" SP=FFFE "* ]] || { echo "DOSBox no longer puts SP at FFFEh: $regs" >&2; exit 1; }
+  echo $(((0x$top - 0x$cs) * 16))
+}
+
+# memory BYTES STATUS EXPECTED_FILE: TARNWICK.COM run by LAUNCH.COM in a
+# memory block of exactly BYTES (LAUNCH.COM's request corrected by what
+# DOSBox gives on top of it, and checked).
+memory() {
+  local want=$1 ask got
+  got=$(launch_block "$want")
+  ask=$((2 * want - got))
+  got=$(launch_block "$ask")
+  [ "$got" -eq "$want" ] || { echo "LAUNCH.COM -m$ask gave $got bytes, not $want" >&2; exit 1; }
+  run "$2" "$3" --with "$build/TARNWICK.COM" "$build/LAUNCH.COM" "-m$ask" TARNWICK.COM
+}
+
 media() {
   case "$1" in
     no-media) ;;
@@ -83,6 +123,14 @@ case "$case_name" in
     # DOSBox still answers what the golden reports were checked against
     set_up=${case_name#probe-}
     run 0 "$answers/$set_up.txt" $(media "$set_up") "$build/PROBE.COM" ;;
+  memory-limit)
+    # the least memory it runs in: the whole report
+    memory "$(memory_limit)" 0 "$golden/no-media.txt" ;;
+  memory-below-limit)
+    # a paragraph less: status 8 and nothing on standard output (the line
+    # on standard error goes to DOSBox's screen)
+    : > "$work/empty"
+    memory $(($(memory_limit) - 16)) 8 "$work/empty" ;;
   door-check)
     run 0 "$golden/door-check.txt" "$build/DOORCHK.COM" ;;
   door-check-dos-3.00)
