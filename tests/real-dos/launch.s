@@ -299,9 +299,22 @@ leave_block:
         int     $0x21
         jc      14f
         movw    %ax, env_hole
-        movw    $1, %bx
+        # The paragraph kept between the holes: the largest free block,
+        # which follows the environment hole when that came from it, cut
+        # down to one paragraph (a block of one asked for could come from a
+        # small hole elsewhere and leave the two holes side by side).
+        movw    $0xFFFF, %bx
         movb    $0x48, %ah
         int     $0x21
+        movb    $0x48, %ah
+        int     $0x21
+        jc      14f
+        movw    %ax, %es
+        movw    $1, %bx
+        movb    $0x4A, %ah
+        int     $0x21
+        pushw   %cs
+        popw    %es
         jc      14f
         movw    block_paragraphs, %bx
         movb    $0x48, %ah

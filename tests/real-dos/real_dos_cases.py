@@ -338,6 +338,52 @@ def check_screen_after_break(rows, report, run):
     raise CaseFailed(f"run {run}: the screen is not the report's first lines up to ^C:\n" + "\n".join(rows))
 
 
+# Too little memory: LAUNCH.COM gives TARNWICK.COM a block of the least it
+# runs in, and one paragraph less. The least is the end of its BSS, the
+# stack start-up reserves and the 2 bytes DOS leaves on top, in whole
+# paragraphs, from the link map.
+NOT_ENOUGH_MEMORY = "Tarnwick: not enough memory"
+NOT_ENOUGH_MEMORY_STATUS = 8
+
+
+def least_memory(build):
+    symbols = {}
+    for line in (build / "dos" / "TARNWICK" / "TARNWICK.map").read_text().splitlines():
+        words = line.split()
+        if len(words) >= 3 and words[0].startswith("0x") and words[2] == "=":
+            symbols[words[1]] = int(words[0], 16)
+    try:
+        needed = symbols["__bss_end"] + symbols["__stack_depth"] + symbols["__stack_margin"] + 2
+    except KeyError as missing:
+        raise CaseFailed(f"TARNWICK.map has no symbol {missing}")
+    return (needed + 15) // 16 * 16
+
+
+def run_memory(build, work):
+    least = least_memory(build)
+    blocks = {"ENOUGH": least, "SHORT": least - 16}
+    lines = [r"A:\TARNWICK.COM > A:\FULL.TXT"]
+    for name, size in blocks.items():
+        lines += ["CLS", rf"A:\LAUNCH.COM -m{size} A:\TARNWICK.COM > A:\{name}.TXT",
+                  keep_status(f"{name}.ST"), rf"A:\SCREEN.COM > A:\{name}.SCR"]
+    floppy = freedos.make_boot_floppy(work, programs(build), "\n".join(lines))
+    freedos.run(Machine(), floppy, work)
+    full = read(floppy, "FULL.TXT")
+    for name, size in blocks.items():
+        status = freedos.read_status(floppy, f"{name}.ST")
+        output = read(floppy, f"{name}.TXT")
+        rows = [row for row in read(floppy, f"{name}.SCR").decode("cp437").split("\r\n") if row]
+        if name == "ENOUGH":
+            expect(status == 0, f"a block of {size} bytes: status {status}, expected 0")
+            expect_bytes(output, full, f"the report in a block of {size} bytes")
+            expect(not rows, f"a block of {size} bytes: the screen shows {rows}")
+        else:
+            expect(status == NOT_ENOUGH_MEMORY_STATUS,
+                   f"a block of {size} bytes: status {status}, expected {NOT_ENOUGH_MEMORY_STATUS}")
+            expect(output == b"", f"a block of {size} bytes: {len(output)} bytes on standard output")
+            expect(rows == [NOT_ENOUGH_MEMORY], f"a block of {size} bytes: the screen shows {rows}")
+
+
 def main():
     case, build = sys.argv[1], Path(sys.argv[2]).resolve()
     with tempfile.TemporaryDirectory(prefix="tarnwick-real-dos.") as work:
@@ -348,6 +394,8 @@ def main():
                 run_full_disk(case, build, Path(work))
             elif case == "aux":
                 run_aux(build, Path(work))
+            elif case == "memory":
+                run_memory(build, Path(work))
             elif case.startswith("break-"):
                 key, where = case[len("break-") :].rsplit("-", 1)
                 run_break(key, where, build, Path(work))
