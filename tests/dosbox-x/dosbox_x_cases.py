@@ -8,6 +8,8 @@ emulator crashed is repeated there; one the program failed never is) and
 compares the program's output and exit status with the DOSBox 0.74 golden
 reports of tests/dos/golden/, as DOSBox-X answers those set-ups.
 """
+import re
+import shutil
 import subprocess
 import sys
 import tempfile
@@ -137,6 +139,41 @@ def check_file_after_break(output, report):
         raise CaseFailed(f"the report stops inside a line, at byte {len(program_bytes)}")
 
 
+def memory_limit(build):
+    """The least memory block TARNWICK.COM runs in, from its link map: SP, 2
+    bytes below the block's top, must leave the stack its bytes above BSS."""
+    link_map = (build / "dos" / "TARNWICK" / "TARNWICK.map").read_text()
+    found = re.search(r"^\s+0x([0-9a-f]+)\s+__stack_lowest_top = ", link_map, re.M)
+    if not found:
+        raise CaseFailed("no __stack_lowest_top in the link map")
+    return (int(found.group(1), 16) + 2 + 15) // 16 * 16
+
+
+def run_in_memory(cputype, build, work, block, program):
+    """program run by LAUNCH.COM in a memory block of block bytes, after
+    GUARDS.COM under the program's name (so that DOS's copy of the
+    environment takes the same room) has shown that the block is that."""
+    probe = work / "probe"
+    probe.mkdir(exist_ok=True)
+    shutil.copy(build / "GUARDS.COM", probe / program.name)
+    launch = build / "LAUNCH.COM"
+    status, shown = run(cputype, "--with", probe / program.name, launch, f"-m{block}",
+                        program.name, "p")
+    expect_status(status, 0)
+    regs = re.search(rb"CS=([0-9A-F]{4}) .*\r\npsp ....(..)(..)", shown)
+    sp = re.search(rb" SP=([0-9A-F]{4}) ", shown)
+    if not regs or not sp:
+        raise CaseFailed(f"GUARDS.COM under LAUNCH.COM showed no registers: {shown[:200]!r}")
+    top = int(regs.group(3) + regs.group(2), 16)
+    got = (top - int(regs.group(1), 16)) * 16
+    if got != block:
+        raise CaseFailed(f"LAUNCH.COM -m{block} gave a block of {got} bytes")
+    # DOSBox-X puts SP at the block's top, as DOS does.
+    if int(sp.group(1), 16) != block - 2:
+        raise CaseFailed(f"SP {sp.group(1).decode()} in a block of {block} bytes")
+    return run(cputype, "--with", program, launch, f"-m{block}", program.name)
+
+
 def run_case(case, cputype, build, work):
     program = build / "TARNWICK.COM"
     if case.startswith("report-"):
@@ -169,6 +206,17 @@ def run_case(case, cputype, build, work):
         )
         expect_status(status, 101)
         expect_bytes(output, dosbox_x_report("floppy-cdrom")[:free], "file on the floppy")
+    elif case == "memory-limit":
+        # the least memory it runs in: the whole report
+        status, output = run_in_memory(cputype, build, work, memory_limit(build), program)
+        expect_status(status, 0)
+        expect_bytes(output, dosbox_x_report("no-media"), "report")
+    elif case == "memory-below-limit":
+        # a paragraph less: status 8 and nothing on standard output (the
+        # line on standard error goes to the emulator's screen)
+        status, output = run_in_memory(cputype, build, work, memory_limit(build) - 16, program)
+        expect_status(status, 8)
+        expect_bytes(output, b"", "standard output")
     else:
         raise CaseFailed(f"unknown case {case}")
 

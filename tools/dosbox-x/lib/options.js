@@ -47,6 +47,7 @@ function parseOptions(argv) {
     attempts: 5,
     busyYieldMs: null,
     verbose: false,
+    with: [],
     program: null,
     args: [],
   };
@@ -106,6 +107,9 @@ function parseOptions(argv) {
         break;
       case '--verbose':
         job.verbose = true;
+        break;
+      case '--with':
+        job.with.push(withValue(i++, option));
         break;
       default:
         throw new Error(`unknown option ${option}`);

@@ -55,6 +55,7 @@ async function runSession(job) {
     fileEntry(job.programName, fs.readFileSync(job.program)),
     fileEntry(FILES.batch, Buffer.from(runBatch(job, job.programName, token, hddBytes), 'latin1')),
   ];
+  for (const other of job.with) entries.push(fileEntry(other.name, fs.readFileSync(other.file)));
   if (job.console) {
     entries.push(
       fileEntry(FILES.screen, fs.readFileSync(path.join(path.dirname(job.program), FILES.screen))),

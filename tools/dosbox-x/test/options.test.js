@@ -8,13 +8,14 @@ test('options reach the job, and the program with its arguments ends the options
     '--floppy', 'a.img', '--cdrom', 'cd.iso', '--hdd', 'hd.img', '--output-on-floppy',
     '--timeout', '30', '--cputype', '8086', '--cycles', '300', '--break-on',
     '--key', 'ctrl-break', '--key-after-lines', '12', '--attempts', '2', '--busy-yield-ms', '24',
-    '--verbose',
+    '--verbose', '--with', 'A.COM', '--with', 'b/C.COM',
     'prog.com', '--not-an-option', 'two words',
   ]);
   assert.deepStrictEqual(job, {
     floppy: 'a.img', cdrom: 'cd.iso', hdd: 'hd.img', outputOnFloppy: true, console: false,
     timeoutSeconds: 30, cputype: '8086', cycles: 300, breakOn: true, key: 'ctrl-break',
-    keyAfterLines: 12, attempts: 2, busyYieldMs: 24, verbose: true, program: 'prog.com',
+    keyAfterLines: 12, attempts: 2, busyYieldMs: 24, verbose: true, with: ['A.COM', 'b/C.COM'],
+    program: 'prog.com',
     args: ['--not-an-option', 'two words'],
   });
 });
