@@ -25,14 +25,10 @@ MAKE_MEDIA = ROOT / "tools" / "dosbox" / "make-media"
 
 # Text the harness's programs write on the debug port.
 LAUNCH_START = b"launch: start\n"
-LAUNCH_END = b"launch: end"
 QUIT_MARK = b"quit\n"
 
 QEMU_SECONDS = 60
 BOCHS_SECONDS = 180
-# A key goes out this long after the launch mark at the latest; LAUNCH.COM
-# -w waits a second after the program before it lets the shell read keys.
-LATEST_KEY_SECONDS = 0.6
 
 
 class Skip(Exception):
@@ -188,7 +184,7 @@ class Key:
     """A key event DELAY seconds after the n-th MARK on the debug port (by
     default the n-th start LAUNCH.COM marks)."""
 
-    launch: int
+    nth: int
     name: str  # QEMU's sendkey name: ctrl-c, ctrl-pause, f
     delay: float
     mark: bytes = LAUNCH_START
@@ -197,12 +193,12 @@ class Key:
 @dataclasses.dataclass
 class Boot:
     floppy: Path
-    log: bytes
-    # Per key: was the program still running (no end mark yet) when it went out?
-    keys_before_end: list
+    log: bytes  # what the debug port received
 
 
 def run(machine, floppy, work, keys=()):
+    """Boots FLOPPY in MACHINE until QUIT.COM ends the emulator; KEYS (QEMU
+    only) go out in their order, each once its mark has come."""
     if machine.emulator == "qemu":
         return run_qemu(machine, floppy, work, list(keys))
     if keys:
@@ -276,16 +272,16 @@ def run_qemu(machine, floppy, work, keys):
     log.write_bytes(b"")
     start = time.monotonic()
     deadline = start + QEMU_SECONDS
-    process = subprocess.Popen(
-        qemu_command(machine, floppy, log, monitor_path),
-        stdin=subprocess.DEVNULL, stdout=subprocess.PIPE, stderr=subprocess.STDOUT,
-        start_new_session=True,
-    )
+    said = work / "qemu.out"
+    with open(said, "wb") as out:
+        process = subprocess.Popen(
+            qemu_command(machine, floppy, log, monitor_path),
+            stdin=subprocess.DEVNULL, stdout=out, stderr=subprocess.STDOUT, start_new_session=True,
+        )
     monitor = None
-    keys_before_end = []
     try:
         monitor = Monitor(monitor_path, deadline)
-        pending = sorted(keys, key=lambda key: key.launch)
+        pending = list(keys)
         while process.poll() is None:
             if time.monotonic() > deadline:
                 raise HarnessError(f"QEMU did not end within {QEMU_SECONDS} s" + stuck(monitor, work, log))
@@ -293,16 +289,14 @@ def run_qemu(machine, floppy, work, keys):
                 text = log.read_bytes()
                 key = pending[0]
                 starts = find_all(text, key.mark)
-                if len(starts) > key.launch:
+                if len(starts) > key.nth:
                     time.sleep(key.delay)
                     monitor.send(f"sendkey {key.name} 50")
-                    after = log.read_bytes()[starts[key.launch] :]
-                    keys_before_end.append(LAUNCH_END not in after)
                     pending.pop(0)
                     continue
             monitor.drain()
             time.sleep(0.002)
-        output = process.stdout.read()
+        output = said.read_bytes()
         if process.returncode != 1 or QUIT_MARK not in log.read_bytes():
             raise HarnessError(
                 f"QEMU ended with status {process.returncode} before the batch was done"
@@ -317,7 +311,7 @@ def run_qemu(machine, floppy, work, keys):
             process.wait()
         if monitor:
             monitor.socket.close()
-    return Boot(floppy, log.read_bytes(), keys_before_end)
+    return Boot(floppy, log.read_bytes())
 
 
 def find_all(text, mark):
@@ -395,7 +389,7 @@ def run_bochs(machine, floppy, work):
     text = log.read_bytes() if log.exists() else b""
     if b"shutdown requested" not in text:
         raise HarnessError(f"Bochs ended (status {process.returncode}) before the batch was done" + bochs_tail(log))
-    return Boot(floppy, text, [])
+    return Boot(floppy, text)
 
 
 def bochs_tail(log):

@@ -13,7 +13,6 @@ keyboard break or too little memory. Exits 77 when there is no FreeDOS boot
 floppy to boot (CTest: skipped), 1 when the case failed.
 """
 import dataclasses
-import random
 import struct
 import subprocess
 import sys
