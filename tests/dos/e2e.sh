@@ -71,15 +71,12 @@ launch_block() {
 }
 
 # memory BYTES STATUS EXPECTED_FILE: TARNWICK.COM run by LAUNCH.COM in a
-# memory block of exactly BYTES (LAUNCH.COM's request corrected by what
-# DOSBox gives on top of it, and checked).
+# memory block of exactly BYTES, as the probe shows first.
 memory() {
-  local want=$1 ask got
-  got=$(launch_block "$want")
-  ask=$((2 * want - got))
-  got=$(launch_block "$ask")
-  [ "$got" -eq "$want" ] || { echo "LAUNCH.COM -m$ask gave $got bytes, not $want" >&2; exit 1; }
-  run "$2" "$3" --with "$build/TARNWICK.COM" "$build/LAUNCH.COM" "-m$ask" TARNWICK.COM
+  local got
+  got=$(launch_block "$1")
+  [ "$got" -eq "$1" ] || { echo "LAUNCH.COM -m$1 gave $got bytes" >&2; exit 1; }
+  run "$2" "$3" --with "$build/TARNWICK.COM" "$build/LAUNCH.COM" "-m$1" TARNWICK.COM
 }
 
 media() {
