@@ -116,6 +116,16 @@ run_sim "--com write_error" 102 --hostile --com "$build/TARNWICK.COM" "$machines
 cmp -s "$work/out" "$machines/write_error.expected" || fail "--com write_error: report differs"
 printf 'Tarnwick: cannot write to standard output\r\n' | cmp -s - "$work/err" ||
   fail "--com write_error: stderr $(cat "$work/err")"
+# program_memory: too little, the binary's own line and status 8; less than
+# its file, refused as DOS refuses to load it.
+echo '{"program_memory": 9600}' >"$work/small.json"
+run_sim "--com small memory" 8 --com "$build/TARNWICK.COM" "$work/small.json"
+[ -s "$work/out" ] && fail "--com small memory: wrote to standard output"
+printf 'Tarnwick: not enough memory\r\n' | cmp -s - "$work/err" ||
+  fail "--com small memory: stderr $(cat "$work/err")"
+echo '{"program_memory": 4096}' >"$work/tiny.json"
+expect_refused "--com tiny memory" 2 --com "$build/TARNWICK.COM" "$work/tiny.json"
+grep -q "DOS would not load the program" "$work/err" || fail "--com tiny memory: $(cat "$work/err")"
 
 # --count-instructions: the same report, and one line more on stderr.
 run_sim "--count-instructions" 0 --count-instructions --cpu 8086 --com "$build/TARNWICK.COM"

@@ -277,13 +277,14 @@ void ComCpu::Run(Session& session, const CallFilter& keep) {
   session_ = &session;
   keep_ = keep;
   checkpoints_.clear();
-  GiveMemory(session.machine().program_memory);
-  if (memory_ < kEntry + image_size_) {
+  const uint32_t memory = session.machine().program_memory;
+  if (memory < kEntry + image_size_) {
     session.Fail(kStatusUsage, "DOS would not load the program: its memory of " +
-                                   std::to_string(memory_) + " bytes cannot hold the PSP and " +
+                                   std::to_string(memory) + " bytes cannot hold the PSP and " +
                                    std::to_string(image_size_) + " bytes of program");
     return;
   }
+  GiveMemory(memory);
   PutSegment(start_);
   // The registers as DOS leaves them for a .COM.
   for (int reg : {UC_X86_REG_CS, UC_X86_REG_DS, UC_X86_REG_ES, UC_X86_REG_SS}) {

@@ -37,11 +37,12 @@ constexpr char kUsage[] =
     "                     and once more per iteration) and the stack's depth\n"
     "  --help             show this text\n"
     "\n"
-    "Exit status: the program's own (Tarnwick's are 0, 101, 102 and 255; another\n"
-    "  .COM given to --com ends with its own), or the harness's:\n"
-    "  2 bad command line, machine file or program file, 110 a question the\n"
-    "  simulated PC does not serve, 111 a hang, 112 a write or a jump outside the\n"
-    "  program's segment, 113 an instruction the chosen processor does not have,\n"
+    "Exit status: the program's own (Tarnwick's are 0, 101, 102 and 255, and 8\n"
+    "  with --com for too little memory; another .COM given to --com ends with its\n"
+    "  own), or the harness's: 2 bad command line, machine file or program file\n"
+    "  (or memory that cannot hold the program), 110 a question the simulated PC\n"
+    "  does not serve, 111 a hang, 112 a write or a jump outside the program's\n"
+    "  memory, 113 an instruction the chosen processor does not have,\n"
     "  114 the emulated processor could not go on. A run on the emulated processor\n"
     "  that takes longer than 30 seconds is a hang too.\n";
 
