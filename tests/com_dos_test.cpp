@@ -14,6 +14,7 @@
 #include "com_support.h"
 #include "fixture_files.h"
 #include "machine/sim/pc_layout.h"
+#include "report/program.h"
 
 namespace {
 
@@ -168,7 +169,8 @@ TEST(ComBreakTest, TheBinarysHandlersAnswerAsTheHostBuildsDo) {
     waiting.break_on = true;
     waiting.faults.break_at_line = 0;
     const sim::RunResult binary = tarnwick_com::RunTarnwick(waiting);
-    tarnwick_com::ExpectSameRun(binary, sim::RunProgram(waiting), "a break waiting at start");
+    tarnwick_com::ExpectSameRun(binary, sim::RunProgram(report::ProgramMain, waiting),
+                                "a break waiting at start");
     EXPECT_EQ(binary.status, 255);
     ASSERT_GE(binary.calls.size(), 5u);
     EXPECT_EQ(binary.calls[4].in.ax, 0x3000);
@@ -182,7 +184,8 @@ TEST(ComBreakTest, TheBinarysHandlersAnswerAsTheHostBuildsDo) {
   sim::Options hostile;
   hostile.hostile = true;
   tarnwick_com::ExpectSameRun(tarnwick_com::RunTarnwick(critical, hostile),
-                              sim::RunProgram(critical), "critical errors, hostile");
+                              sim::RunProgram(report::ProgramMain, critical),
+                              "critical errors, hostile");
 }
 
 // DOORCHK.COM checks the DOS side of the door from inside DOS: on the

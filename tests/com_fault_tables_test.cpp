@@ -22,6 +22,7 @@
 
 #include "com_support.h"
 #include "fault_support.h"
+#include "report/program.h"
 
 namespace {
 
@@ -87,7 +88,7 @@ class BinaryRuns {
   // binary's run, for what a table holds it to beyond that.
   sim::RunResult Expect(size_t n, const sim::ComCpu::Checkpoint& at, const sim::Machine& machine,
                         const std::string& what) {
-    const sim::RunResult host = sim::RunProgram(machine);
+    const sim::RunResult host = sim::RunProgram(report::ProgramMain, machine);
     const sim::RunResult binary = From(at, machine);
     ExpectSameRun(binary, host, subject_.name + ", " + what);
     EXPECT_EQ(binary.handlers_given_back, host.handlers_given_back)

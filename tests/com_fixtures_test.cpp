@@ -11,6 +11,7 @@
 #include "com_support.h"
 #include "fixture_files.h"
 #include "machine/sim/machine_file.h"
+#include "report/program.h"
 
 namespace {
 
@@ -21,7 +22,7 @@ class ComFixtureTest : public ::testing::TestWithParam<std::tuple<std::string, s
 TEST_P(ComFixtureTest, TheBinaryWritesWhatTheHostBuildWrites) {
   const auto& [name, processor] = GetParam();
   const sim::Machine machine = sim::LoadMachineFile(tarnwick_fixtures::MachineFile(name).string());
-  const sim::RunResult host = sim::RunProgram(machine);
+  const sim::RunResult host = sim::RunProgram(report::ProgramMain, machine);
   ASSERT_EQ(host.out, tarnwick_fixtures::Expected(name));
   ASSERT_EQ(host.status, tarnwick_fixtures::ExpectedStatus(name));
 
@@ -38,10 +39,11 @@ TEST_P(ComFixtureTest, TheBinaryWritesWhatTheHostBuildWrites) {
 TEST_P(ComFixtureTest, AHostileMachineChangesNothing) {
   const auto& [name, processor] = GetParam();
   const sim::Machine machine = sim::LoadMachineFile(tarnwick_fixtures::MachineFile(name).string());
-  const sim::RunResult host = sim::RunProgram(machine);
+  const sim::RunResult host = sim::RunProgram(report::ProgramMain, machine);
   sim::Options hostile;
   hostile.hostile = true;
-  ExpectSameRun(sim::RunProgram(machine, hostile), host, name + " hostile, host build");
+  ExpectSameRun(sim::RunProgram(report::ProgramMain, machine, hostile), host,
+                name + " hostile, host build");
   hostile.cpu = processor;
   ExpectSameRun(tarnwick_com::RunTarnwick(machine, hostile), host,
                 name + " hostile, on the " + sim::ProcessorName(processor));

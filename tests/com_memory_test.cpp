@@ -155,7 +155,7 @@ TEST(TarnwickMemoryTest, EnoughMemoryGivesTheReportAndLessTheLineAndStatus8) {
       least,      least + 16, 9600,       11200, 12160,  12800,   limit - 32,
       limit - 16, limit,      limit + 16, 14400, 0xFFF0, 0x10000, sim::kProgramMemoryDefault};
   const sim::Machine sample = sim::SampleMachine();
-  const sim::RunResult host = sim::RunProgram(sample);
+  const sim::RunResult host = sim::RunProgram(report::ProgramMain, sample);
   ASSERT_EQ(host.status, 0);
   for (const sim::Processor cpu : tarnwick_com::CheckedProcessors()) {
     for (const bool hostile : {false, true}) {
@@ -215,7 +215,7 @@ TEST(TarnwickMemoryTest, AStackDosPutPastTheEndOfTheMemoryMovesIntoIt) {
   const std::vector<uint8_t> image =
       WithStackAtTheSegmentsTop(tarnwick_com::Program("TARNWICK.COM"));
   const sim::Machine sample = sim::SampleMachine();
-  const sim::RunResult host = sim::RunProgram(sample);
+  const sim::RunResult host = sim::RunProgram(report::ProgramMain, sample);
   sim::Options options;
   options.cpu = sim::Processor::k8086;
   for (const uint32_t memory : {limit - 16, limit, uint32_t{0x8000}}) {

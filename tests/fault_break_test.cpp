@@ -12,6 +12,7 @@
 
 #include "fault_support.h"
 #include "fixture_files.h"
+#include "report/program.h"
 
 namespace {
 
@@ -67,7 +68,7 @@ TEST(FaultBreakTest, ABreakAtEachLine) {
       sim::Machine m = s.machine;
       m.break_on = !console;
       m.faults.break_at_line = static_cast<uint32_t>(line + 1);
-      const sim::RunResult run = sim::RunProgram(m);
+      const sim::RunResult run = sim::RunProgram(report::ProgramMain, m);
       const size_t block_end =
           (s.line_ends[line] - 1) / tarnwick_fault::kBufferSize * tarnwick_fault::kBufferSize +
           tarnwick_fault::kBufferSize;
@@ -91,7 +92,7 @@ TEST(FaultBreakTest, ABreakAtEachByteOfTheConsoleOutput) {
       const std::string what = s.name + ", break at byte " + std::to_string(byte);
       sim::Machine m = s.machine;
       m.faults.break_at_byte = static_cast<uint32_t>(byte);
-      const sim::RunResult run = sim::RunProgram(m);
+      const sim::RunResult run = sim::RunProgram(report::ProgramMain, m);
       EXPECT_TRUE(run.out == s.report.substr(0, byte) + kEcho)
           << what << ": " << tarnwick_fixtures::FirstDifference(run.out, s.report);
       ExpectEndedByTheBreak(run, what);
@@ -100,7 +101,7 @@ TEST(FaultBreakTest, ABreakAtEachByteOfTheConsoleOutput) {
     }
     sim::Machine past = s.machine;
     past.faults.break_at_byte = static_cast<uint32_t>(s.report.size());
-    const sim::RunResult whole = sim::RunProgram(past);
+    const sim::RunResult whole = sim::RunProgram(report::ProgramMain, past);
     EXPECT_EQ(whole.status, 0) << s.name << ": no break past the last byte";
     EXPECT_EQ(whole.out, s.report) << s.name;
   }
@@ -133,8 +134,8 @@ TEST(FaultBreakTest, WithBreakOnABreakAtEachCallLeavesAFileOfWholeLines) {
   for (size_t n = 1; n < subjects.size(); n += 2) {
     const Subject& s = subjects[n];
     ASSERT_FALSE(s.machine.console.value());
-    const sim::RunResult clean = sim::RunProgram(s.machine);
-    const sim::RunResult on_console = sim::RunProgram(subjects[n - 1].machine);
+    const sim::RunResult clean = sim::RunProgram(report::ProgramMain, s.machine);
+    const sim::RunResult on_console = sim::RunProgram(report::ProgramMain, subjects[n - 1].machine);
     const std::vector<size_t> questions = Questions(clean);
     const std::vector<size_t> console_questions = Questions(on_console);
     ASSERT_EQ(questions.size(), console_questions.size()) << s.name;
@@ -149,7 +150,7 @@ TEST(FaultBreakTest, WithBreakOnABreakAtEachCallLeavesAFileOfWholeLines) {
       sim::Machine m = s.machine;
       m.break_on = true;
       m.faults.break_at_call = dos_calls;
-      const sim::RunResult run = sim::RunProgram(m);
+      const sim::RunResult run = sim::RunProgram(report::ProgramMain, m);
       if (noticed == clean.calls.size()) {
         // On the way out: no call looks any more.
         EXPECT_EQ(run.status, 0) << what;
@@ -182,7 +183,7 @@ TEST(FaultBreakTest, WithBreakOffAFileRunNeverNoticesTheBreak) {
     for (const uint32_t line : {0u, 1u, 40u}) {
       sim::Machine m = s.machine;
       m.faults.break_at_line = line;
-      const sim::RunResult run = sim::RunProgram(m);
+      const sim::RunResult run = sim::RunProgram(report::ProgramMain, m);
       EXPECT_EQ(run.status, 0) << s.name << ", break at line " << line;
       EXPECT_EQ(run.out, s.report) << s.name << ", break at line " << line;
     }

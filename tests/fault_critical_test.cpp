@@ -6,6 +6,7 @@
 #include <string>
 
 #include "fault_support.h"
+#include "report/program.h"
 
 namespace {
 
@@ -54,7 +55,7 @@ TEST(FaultCriticalTest, EveryDeviceErrorOnEitherQueryOfEachLetterIsReportedAs150
               s.name + ", " + letter + ": " + q.name + " critical error " + std::to_string(error);
           sim::Machine m = s.machine;
           m.letters[letter - 'A'].*q.answer = sim::DosCritical(static_cast<uint8_t>(error));
-          const sim::RunResult run = sim::RunProgram(m);
+          const sim::RunResult run = sim::RunProgram(report::ProgramMain, m);
           EXPECT_EQ(run.status, 0) << what;
           EXPECT_EQ(run.err, "") << what;
           const std::string shown = q.shown + std::to_string(150 + error) + q.tail;

@@ -12,6 +12,7 @@
 #include "machine/sim/machine_file.h"
 #include "machine/sim/session.h"
 #include "messages/message_table.h"
+#include "report/program.h"
 
 namespace tarnwick_fault {
 
@@ -61,7 +62,7 @@ inline std::vector<Subject> MakeSubjects() {
       s.name = std::string(base.name) + (console ? " on the console" : " redirected");
       s.machine = base.machine;
       s.machine.console = console;
-      const sim::RunResult clean = sim::RunProgram(s.machine);
+      const sim::RunResult clean = sim::RunProgram(report::ProgramMain, s.machine);
       EXPECT_EQ(clean.status, 0) << s.name;
       s.report = clean.out;
       for (size_t at = s.report.find("\r\n"); at != std::string::npos;

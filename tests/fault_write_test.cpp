@@ -8,6 +8,7 @@
 #include <string>
 
 #include "fault_support.h"
+#include "report/program.h"
 
 namespace {
 
@@ -29,7 +30,7 @@ TEST(FaultWriteTest, AWriteRefusedAtEachLineEndsWith102AfterWhatWasHandedOver) {
       const std::string what = s.name + ", refused from line " + std::to_string(line + 1);
       sim::Machine m = s.machine;
       m.faults.stdout_error = tarnwick_fault::RefusedFromLine(line, at);
-      const sim::RunResult run = sim::RunProgram(m);
+      const sim::RunResult run = sim::RunProgram(report::ProgramMain, m);
       EXPECT_EQ(run.status, 102) << what;
       EXPECT_EQ(run.out, s.report.substr(0, HandedOverBefore(s, at))) << what;
       tarnwick_fault::ExpectStoppedAtFailedWrite(run, what, true);
@@ -51,7 +52,7 @@ TEST(FaultWriteTest, AWriteRaisingACriticalErrorAtEachLineEndsWith102) {
                                " from line " + std::to_string(line + 1);
       sim::Machine m = s.machine;
       m.faults.stdout_error = tarnwick_fault::CriticalFromLine(line, at);
-      const sim::RunResult run = sim::RunProgram(m);
+      const sim::RunResult run = sim::RunProgram(report::ProgramMain, m);
       EXPECT_EQ(run.status, 102) << what;
       EXPECT_EQ(run.out, s.report.substr(0, HandedOverBefore(s, at))) << what;
       tarnwick_fault::ExpectStoppedAtFailedWrite(run, what, true);
@@ -67,7 +68,7 @@ TEST(FaultWriteTest, StandardOutputFullAfterEveryByteCountEndsWith101AtThatByte)
       const std::string what = s.name + ", room for " + std::to_string(limit) + " bytes";
       sim::Machine m = s.machine;
       m.faults.stdout_limit = static_cast<uint32_t>(limit);
-      const sim::RunResult run = sim::RunProgram(m);
+      const sim::RunResult run = sim::RunProgram(report::ProgramMain, m);
       EXPECT_EQ(run.out, s.report.substr(0, limit)) << what;
       if (limit == s.report.size()) {
         EXPECT_EQ(run.status, 0) << what << ": a disk filled exactly is not a failure";
@@ -101,7 +102,7 @@ TEST(FaultWriteTest, TheFirstFailingHandOverDecidesTheStatus) {
     sim::Machine m = s.machine;
     m.faults.stdout_limit = c.limit;
     m.faults.stdout_error = sim::StdoutError{c.error_at, 5, {}};
-    const sim::RunResult run = sim::RunProgram(m);
+    const sim::RunResult run = sim::RunProgram(report::ProgramMain, m);
     const std::string what =
         "limit " + std::to_string(c.limit) + ", error at " + std::to_string(c.error_at);
     EXPECT_EQ(run.status, c.status) << what;

@@ -10,6 +10,7 @@
 #include "fixture_files.h"
 #include "machine/sim/machine_file.h"
 #include "machine/sim/session.h"
+#include "report/program.h"
 
 namespace {
 
@@ -26,7 +27,8 @@ TEST_P(FixtureTest, WritesTheExpectedReport) {
   const std::string expected = tarnwick_fixtures::Expected(GetParam());
   const int expected_status = tarnwick_fixtures::ExpectedStatus(GetParam());
 
-  const sim::RunResult run = sim::RunProgram(sim::LoadMachineFile(base.string() + ".json"));
+  const sim::RunResult run =
+      sim::RunProgram(report::ProgramMain, sim::LoadMachineFile(base.string() + ".json"));
 
   EXPECT_EQ(run.status, expected_status);
   EXPECT_EQ(run.out.size(), expected.size());

@@ -8,6 +8,7 @@
 #include "machine/sim/machine.h"
 #include "machine/sim/session.h"
 #include "messages/message_table.h"
+#include "report/program.h"
 
 namespace {
 
@@ -26,12 +27,12 @@ sim::Machine Sample(bool console) {
 }
 
 const std::string& SampleReport() {
-  static const std::string report = sim::RunProgram(Sample(false)).out;
+  static const std::string report = sim::RunProgram(report::ProgramMain, Sample(false)).out;
   return report;
 }
 
 TEST(LineOutputTest, ConsoleGetsEachLineAtItsEnd) {
-  const sim::RunResult run = sim::RunProgram(Sample(true));
+  const sim::RunResult run = sim::RunProgram(report::ProgramMain, Sample(true));
   ASSERT_EQ(run.status, 0);
   EXPECT_EQ(run.out, SampleReport());
   size_t offset = 0;
@@ -44,7 +45,7 @@ TEST(LineOutputTest, ConsoleGetsEachLineAtItsEnd) {
 }
 
 TEST(LineOutputTest, FileGetsFullBuffersAndTheRestAtTheEnd) {
-  const sim::RunResult run = sim::RunProgram(Sample(false));
+  const sim::RunResult run = sim::RunProgram(report::ProgramMain, Sample(false));
   ASSERT_EQ(run.status, 0);
   const std::vector<uint16_t> writes = StdoutWrites(run);
   const size_t size = run.out.size();
@@ -59,7 +60,7 @@ TEST(LineOutputTest, ShortWriteEndsWith101AfterExactlyTheAcceptedBytes) {
     for (uint32_t limit : {0u, 1u, 100u, 511u, 512u, 1000u, static_cast<uint32_t>(size - 1)}) {
       sim::Machine machine = Sample(console);
       machine.faults.stdout_limit = limit;
-      const sim::RunResult run = sim::RunProgram(machine);
+      const sim::RunResult run = sim::RunProgram(report::ProgramMain, machine);
       EXPECT_EQ(run.status, 101) << limit;
       EXPECT_EQ(run.out, SampleReport().substr(0, limit)) << limit;
       EXPECT_EQ(run.err, "Tarnwick: cannot write to standard output\r\n");
@@ -73,14 +74,14 @@ TEST(LineOutputTest, ShortWriteEndsWith101AfterExactlyTheAcceptedBytes) {
   }
   sim::Machine exact = Sample(false);
   exact.faults.stdout_limit = static_cast<uint32_t>(size);
-  EXPECT_EQ(sim::RunProgram(exact).status, 0);
+  EXPECT_EQ(sim::RunProgram(report::ProgramMain, exact).status, 0);
 }
 
 TEST(LineOutputTest, RefusedWriteEndsWith102) {
   for (bool console : {false, true}) {
     sim::Machine machine = Sample(console);
     machine.faults.stdout_error = sim::StdoutError{700, 29, {}};
-    const sim::RunResult run = sim::RunProgram(machine);
+    const sim::RunResult run = sim::RunProgram(report::ProgramMain, machine);
     EXPECT_EQ(run.status, 102);
     EXPECT_EQ(run.err, "Tarnwick: cannot write to standard output\r\n");
     EXPECT_LT(run.out.size(), 700u);
@@ -104,7 +105,7 @@ TEST(LineOutputTest, CriticalErrorOnAWriteEndsWith102WithoutPrompting) {
     fault.at_byte = 600;
     fault.critical = 2;
     machine.faults.stdout_error = fault;
-    const sim::RunResult run = sim::RunProgram(machine);
+    const sim::RunResult run = sim::RunProgram(report::ProgramMain, machine);
     EXPECT_EQ(run.status, 102);
     EXPECT_EQ(run.err, "Tarnwick: cannot write to standard output\r\n");
     EXPECT_LT(run.out.size(), 600u);
@@ -119,7 +120,7 @@ TEST(LineOutputTest, CriticalErrorOnAWriteEndsWith102WithoutPrompting) {
 TEST(LineOutputTest, KeyboardBreakEndsWith255AndNoMessage) {
   sim::Machine machine = Sample(true);
   machine.faults.break_at_line = 7;
-  const sim::RunResult run = sim::RunProgram(machine);
+  const sim::RunResult run = sim::RunProgram(report::ProgramMain, machine);
   EXPECT_EQ(run.status, 255);
   EXPECT_TRUE(run.err.empty());
   size_t end = 0;
@@ -136,7 +137,7 @@ TEST(LineOutputTest, KeyboardBreakToAFileKeepsTheFinishedLines) {
   sim::Machine machine = Sample(false);
   machine.break_on = true;
   machine.faults.break_at_line = 3;  // arrives with the first hand-over
-  const sim::RunResult run = sim::RunProgram(machine);
+  const sim::RunResult run = sim::RunProgram(report::ProgramMain, machine);
   EXPECT_EQ(run.status, 255);
   EXPECT_TRUE(run.err.empty());
   const size_t last_line_end = SampleReport().rfind("\r\n", 510) + 2;

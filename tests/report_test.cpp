@@ -9,6 +9,7 @@
 #include "machine/sim/machine.h"
 #include "machine/sim/session.h"
 #include "messages/message_table.h"
+#include "report/program.h"
 
 namespace {
 
@@ -51,7 +52,7 @@ sim::BiosAnswer Success(uint8_t type, uint8_t count = 1) {
 }
 
 sim::RunResult RunOn(const sim::Machine& machine) {
-  sim::RunResult run = sim::RunProgram(machine);
+  sim::RunResult run = sim::RunProgram(report::ProgramMain, machine);
   EXPECT_TRUE(run.failure.empty()) << run.failure;
   return run;
 }

@@ -5,6 +5,7 @@
 #include <vector>
 
 #include "machine/sim/session.h"
+#include "report/program.h"
 
 namespace {
 
@@ -28,7 +29,7 @@ int CountQueries(const RunResult& run, uint8_t drive) {
 }
 
 TEST(SimProgramTest, EveryBiosNumberIsAskedOnceInOrderWithEsDiZero) {
-  const RunResult run = sim::RunProgram(sim::SampleMachine());
+  const RunResult run = sim::RunProgram(report::ProgramMain, sim::SampleMachine());
   std::vector<int> drives;
   for (const Call& call : run.calls) {
     if (!IsInterrupt(call, 0x13)) continue;
@@ -61,7 +62,7 @@ TEST(SimProgramTest, DisketteLettersWithoutAUnitAreNeverAsked) {
     Machine m;
     m.bios[0x00] = sim::BiosOk(c.unit0_type, 0, 0);
     if (c.unit1_answers) m.bios[0x01] = sim::BiosOk(c.unit1_type, 0, 0);
-    const RunResult run = sim::RunProgram(m);
+    const RunResult run = sim::RunProgram(report::ProgramMain, m);
     EXPECT_EQ(CountQueries(run, 1), c.queries_a) << c.what;
     EXPECT_EQ(CountQueries(run, 2), c.queries_b) << c.what;
     for (uint8_t drive = 3; drive <= 26; ++drive) EXPECT_EQ(CountQueries(run, drive), 2) << c.what;
@@ -70,7 +71,7 @@ TEST(SimProgramTest, DisketteLettersWithoutAUnitAreNeverAsked) {
 }
 
 TEST(SimProgramTest, CdRomExtensionsAreAskedOncePerLetterWithBxZero) {
-  const RunResult run = sim::RunProgram(sim::SampleMachine());
+  const RunResult run = sim::RunProgram(report::ProgramMain, sim::SampleMachine());
   int checks = 0;
   for (const Call& call : run.calls) {
     if (!IsInterrupt(call, 0x2F)) continue;
@@ -82,7 +83,7 @@ TEST(SimProgramTest, CdRomExtensionsAreAskedOncePerLetterWithBxZero) {
 }
 
 TEST(SimProgramTest, FixedDiskCountIsReadAfreshForEachFailingFixedDiskNumber) {
-  const RunResult run = sim::RunProgram(sim::SampleMachine());
+  const RunResult run = sim::RunProgram(report::ProgramMain, sim::SampleMachine());
   // Between the INT 13h call of a failing number from 0x80 on and the next
   // INT 13h call the program must look at the count again.
   int drive = -1;
@@ -106,7 +107,7 @@ TEST(SimProgramTest, HandlersAreTakenOverBeforeTheFirstQueryAndGivenBack) {
   // program has not taken over INT 24h yet.
   Machine m = sim::SampleMachine();
   m.letters[0].removable = sim::DosCritical(2);
-  const RunResult run = sim::RunProgram(m);
+  const RunResult run = sim::RunProgram(report::ProgramMain, m);
   EXPECT_EQ(run.status, 0);
   EXPECT_EQ(run.failure, "");
   EXPECT_TRUE(run.handlers_given_back);
@@ -129,7 +130,7 @@ TEST(SimProgramTest, ABreakWaitingAtStartReachesTheProgramsHandler) {
     m.console = c.console;
     m.break_on = c.break_on;
     m.faults.break_at_line = 0;
-    const RunResult run = sim::RunProgram(m);
+    const RunResult run = sim::RunProgram(report::ProgramMain, m);
     const std::string what =
         std::string(c.console ? "console" : "file") + (c.break_on ? ", BREAK ON" : ", BREAK OFF");
     EXPECT_EQ(run.status, 255) << what;
@@ -155,23 +156,23 @@ TEST(SimProgramTest, WithBreakOffAFileRunNeverSeesTheBreak) {
   Machine m = sim::SampleMachine();
   m.console = false;
   m.faults.break_at_line = 0;
-  const RunResult run = sim::RunProgram(m);
+  const RunResult run = sim::RunProgram(report::ProgramMain, m);
   EXPECT_EQ(run.status, 0);
-  EXPECT_EQ(run.out, sim::RunProgram(sim::SampleMachine()).out);
+  EXPECT_EQ(run.out, sim::RunProgram(report::ProgramMain, sim::SampleMachine()).out);
 }
 
 TEST(SimProgramTest, ABreakStillGivesTheHandlersBack) {
   Machine m = sim::SampleMachine();
   m.console = true;
   m.faults.break_at_line = 1;
-  const RunResult run = sim::RunProgram(m);
+  const RunResult run = sim::RunProgram(report::ProgramMain, m);
   EXPECT_EQ(run.status, 255);
   EXPECT_TRUE(run.handlers_given_back);
 }
 
 TEST(SimProgramTest, OnlyTheQuestionsOfTheReportAreAsked) {
   for (const Machine& m : {Machine{}, sim::SampleMachine()}) {
-    const RunResult run = sim::RunProgram(m);
+    const RunResult run = sim::RunProgram(report::ProgramMain, m);
     EXPECT_EQ(run.failure, "");
   }
 }

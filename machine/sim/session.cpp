@@ -4,7 +4,6 @@
 
 #include "machine/sim/com_cpu.h"
 #include "machine/sim/pc_layout.h"
-#include "report/program.h"
 
 namespace sim {
 
@@ -40,10 +39,10 @@ Session::~Session() {
   current = nullptr;
 }
 
-void Session::Run() {
+void Session::Run(Program program) {
   cpu_ = &host_cpu_;
   try {
-    report::ProgramMain();
+    program();
   } catch (const ProgramEnded&) {
   }
 }
@@ -119,9 +118,9 @@ RunResult Session::Result() const {
   return result;
 }
 
-RunResult RunProgram(const Machine& machine, const Options& options) {
+RunResult RunProgram(Program program, const Machine& machine, const Options& options) {
   Session session(machine, options);
-  session.Run();
+  session.Run(program);
   return session.Result();
 }
 

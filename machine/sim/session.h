@@ -9,9 +9,10 @@
 //   drives::GetDriveParams(0x80, params);
 //   EXPECT_EQ(pc.calls().size(), 1u);
 //
-// Run() runs the host build of the program, RunCom() a DOS .COM on the
-// emulated processor; both meet the same answers (answers.cpp). Only one
-// session lives at a time.
+// Run() runs the host build of a program, given by its entry (the report's
+// is report::ProgramMain), RunCom() a DOS .COM on the emulated processor;
+// both meet the same answers (answers.cpp). Only one session lives at a
+// time.
 #pragma once
 
 #include <array>
@@ -76,6 +77,10 @@ struct RunResult {
 // ending it, or the harness stopping it); the session knows how.
 struct ProgramEnded {};
 
+// The entry of a program's host build: it ends through the door, with
+// ProgramEnded, and never returns.
+using Program = void (*)();
+
 // Thrown by a door function when no session lives.
 struct NoMachine : std::logic_error {
   NoMachine() : std::logic_error("no simulated machine is installed") {}
@@ -94,7 +99,7 @@ class Session {
   // Runs the program to its end; Result() then says how it went. The host
   // build, or a .COM on the emulated processor (on cpu: one kept for many
   // runs, keeping checkpoints at the calls keep picks).
-  void Run();
+  void Run(Program program);
   void RunCom(const std::vector<uint8_t>& image);
   void RunCom(ComCpu& cpu, const ComCpu::CallFilter& keep = nullptr);
   // Takes a run of cpu up again at one of its checkpoints: this session's
@@ -193,7 +198,7 @@ class Session {
 Session& CurrentSession();
 
 // The whole program against machine, output kept in memory.
-RunResult RunProgram(const Machine& machine, const Options& options = {});
+RunResult RunProgram(Program program, const Machine& machine, const Options& options = {});
 // The .COM image against machine on the emulated processor.
 RunResult RunCom(const std::vector<uint8_t>& image, const Machine& machine,
                  const Options& options = {});

@@ -20,6 +20,7 @@
 #include "machine/sim/com_cpu.h"
 #include "machine/sim/session.h"
 #include "machine_from_input.h"
+#include "report/program.h"
 
 namespace {
 
@@ -79,7 +80,7 @@ extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size) {
   m.break_on = break_on;
   m.faults = faults;
 
-  const sim::RunResult host = sim::RunProgram(m);
+  const sim::RunResult host = sim::RunProgram(report::ProgramMain, m);
   sim::RunResult binary;
   {
     sim::Session pc(m);

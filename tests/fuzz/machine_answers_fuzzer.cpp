@@ -15,6 +15,7 @@
 #include "machine/sim/machine.h"
 #include "machine/sim/session.h"
 #include "machine_from_input.h"
+#include "report/program.h"
 
 namespace {
 
@@ -96,14 +97,14 @@ extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size) {
   sim::Machine m = MachineFrom(in);
 
   m.console = console;
-  const sim::RunResult first = sim::RunProgram(m);
+  const sim::RunResult first = sim::RunProgram(report::ProgramMain, m);
   Check(first.status == 0, "status " + std::to_string(first.status));
   Check(first.err.empty(), "standard error " + Shown(first.err));
   Check(first.failure.empty(), first.failure);
   CheckFrame(Lines(first.out));
 
   m.console = !console;
-  const sim::RunResult second = sim::RunProgram(m);
+  const sim::RunResult second = sim::RunProgram(report::ProgramMain, m);
   Check(second.status == 0 && second.out == first.out,
         "the same answers gave other bytes on the other kind of output");
   return 0;

@@ -10,6 +10,7 @@
 #include "machine/sim/machine.h"
 #include "machine/sim/machine_file.h"
 #include "machine/sim/session.h"
+#include "report/program.h"
 
 namespace {
 
@@ -33,7 +34,7 @@ extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size) {
   }
   // Anything else thrown escapes and is a finding too.
 
-  const sim::RunResult run = sim::RunProgram(m);
+  const sim::RunResult run = sim::RunProgram(report::ProgramMain, m);
   Check(run.failure.empty(), run.failure);
   const int status = run.status;
   Check(status == 0 || status == 101 || status == 102 || status == 255,
@@ -43,7 +44,7 @@ extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size) {
 
   sim::Machine healthy = m;
   healthy.faults = sim::Faults{};
-  const sim::RunResult clean = sim::RunProgram(healthy);
+  const sim::RunResult clean = sim::RunProgram(report::ProgramMain, healthy);
   Check(clean.status == 0, "status " + std::to_string(clean.status) + " without faults");
   Check(clean.out.compare(0, run.out.size(), run.out) == 0 && run.out.size() <= clean.out.size(),
         "the faults changed the report, not only cut it");

@@ -31,6 +31,7 @@
 #include "machine/sim/session.h"
 #include "messages/builtin_messages.h"
 #include "messages/message_table.h"
+#include "report/program.h"
 #include "text/text.h"
 
 namespace {
@@ -174,7 +175,7 @@ int main(int argc, char** argv) {
     std::fprintf(stderr, "tarnwick-lookup-keys: %s\n", error.what());
     return 1;
   }
-  const sim::RunResult result = sim::RunProgram(machine);
+  const sim::RunResult result = sim::RunProgram(report::ProgramMain, machine);
   if (result.status != 0) {
     std::fprintf(stderr, "tarnwick-lookup-keys: the program ended with status %d\n", result.status);
     return 1;

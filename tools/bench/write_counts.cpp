@@ -9,13 +9,14 @@
 #include "machine/sim/host.h"
 #include "machine/sim/machine.h"
 #include "machine/sim/session.h"
+#include "report/program.h"
 
 namespace {
 
 bool Count(const char* name, bool console) {
   sim::Machine machine = sim::SampleMachine();
   machine.console = console;
-  const sim::RunResult result = sim::RunProgram(machine);
+  const sim::RunResult result = sim::RunProgram(report::ProgramMain, machine);
   unsigned writes = 0;
   for (const sim::Call& call : result.calls) {
     if (call.kind == sim::Call::Kind::kWrite && call.in.bx == dos::kStdout) ++writes;

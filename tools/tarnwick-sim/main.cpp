@@ -17,6 +17,7 @@
 #include "machine/sim/machine_file.h"
 #include "machine/sim/process_host.h"
 #include "machine/sim/session.h"
+#include "report/program.h"
 
 namespace {
 
@@ -168,7 +169,7 @@ int main(int argc, char** argv) {
                        static_cast<unsigned>(cpu.counted().stack_bytes));
         }
       } else {
-        session.Run();
+        session.Run(report::ProgramMain);
       }
       result = session.Result();
     } catch (const std::exception& error) {
