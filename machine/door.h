@@ -67,10 +67,12 @@ bool BreakPending();
 // What a keyboard break that DOS acts on does from now on. nullptr: the
 // INT 23h handler only notes it (BreakPending) and DOS carries on with the
 // call it noticed it in, from that call's start. Otherwise the handler ends
-// the run from inside that call, through end, which must end the program
-// (EndProgram) and never return: DOS's call is not taken up again. While
-// end runs, a further break is only noted.
-using BreakEnd = void (*)();
+// the run from inside that call: end winds the program up (WindUp, never
+// Exit) and returns the exit status, and the handler returns to DOS with
+// AX = 4Ch and that status, so that the call DOS starts again is INT
+// 21h/4Ch; the program's own code is not taken up again. While end runs, a
+// further break is only noted.
+using BreakEnd = uint8_t (*)();
 void SetBreakEnd(BreakEnd end);
 
 // The device error number (0..31) of a critical error raised since the last

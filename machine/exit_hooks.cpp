@@ -6,7 +6,7 @@ namespace machine {
 
 ExitHook CurrentExitHook = nullptr;
 
-void EndProgram(uint8_t status) {
+void WindUp() {
   // Each hook reinstates the one it replaced, so this walks the chain.
   while (CurrentExitHook != nullptr) {
     ExitHook hook = CurrentExitHook;
@@ -14,6 +14,10 @@ void EndProgram(uint8_t status) {
     hook();
   }
   GiveBackHandlers();
+}
+
+void EndProgram(uint8_t status) {
+  WindUp();
   Exit(status);
 }
 

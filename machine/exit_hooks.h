@@ -13,8 +13,11 @@ using ExitHook = void (*)();
 // The newest exit hook; nullptr when none is installed.
 extern ExitHook CurrentExitHook;
 
-// Runs the exit hooks newest first, gives the break and critical-error
-// handling back and ends the program with status.
+// Runs the exit hooks newest first and gives the break and critical-error
+// handling back.
+void WindUp();
+
+// WindUp, then ends the program with status.
 [[noreturn]] void EndProgram(uint8_t status);
 
 }  // namespace machine

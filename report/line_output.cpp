@@ -44,8 +44,9 @@ void HandOver(uint16_t count) {
 }
 
 // The end of the run on a keyboard break, from inside the DOS call during
-// which DOS acted on it; that call is never taken up again.
-[[noreturn]] void EndOnBreak() {
+// which DOS acted on it; the INT 23h handler then has DOS end the program
+// with the status returned, and the program's code is not taken up again.
+uint8_t EndOnBreak() {
   // On a character device each line went to DOS at its end, so the buffer
   // holds the line in flight (DOS may have shown part of it before its ^C)
   // or the one being built: neither goes out. A file, where DOS looks for a
@@ -54,7 +55,8 @@ void HandOver(uint16_t count) {
   // than the buffer, so a hand-over that cut one left its end in the buffer
   // before the next call to DOS.
   if (!Console) HandOver(Completed);
-  machine::EndProgram(kExitBreak);
+  machine::WindUp();
+  return kExitBreak;
 }
 
 void Flush() {

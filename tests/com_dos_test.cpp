@@ -174,7 +174,9 @@ TEST(ComBreakTest, TheBinarysHandlersAnswerAsTheHostBuildsDo) {
     EXPECT_EQ(binary.status, 255);
     ASSERT_GE(binary.calls.size(), 5u);
     EXPECT_EQ(binary.calls[4].in.ax, 0x3000);
-    EXPECT_EQ(binary.calls.size(), 5u + 3u) << "noticed there, then only the way out";
+    // Then only the vectors given back: the end is that same call, which
+    // DOS starts again as INT 21h/4Ch.
+    EXPECT_EQ(binary.calls.size(), 5u + 2u) << "noticed there, then only the way out";
     EXPECT_TRUE(binary.handlers_given_back);
   }
 

@@ -144,7 +144,9 @@ TEST(SimProgramTest, ABreakWaitingAtStartReachesTheProgramsHandler) {
     }
     EXPECT_EQ(run.calls[4].in.ax, 0x3000) << "the take-over's last question";
     if (c.break_on) {
-      EXPECT_EQ(run.calls.size(), 5u + 3u) << what << ": then only the way out";
+      // Then only the vectors given back: the end is that same call, which
+      // DOS starts again as INT 21h/4Ch.
+      EXPECT_EQ(run.calls.size(), 5u + 2u) << what << ": then only the way out";
     }
     EXPECT_TRUE(run.handlers_given_back) << what;
   }

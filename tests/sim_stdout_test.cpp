@@ -321,9 +321,12 @@ TEST(SimBreakTest, ABreakAtACallWaitsForTheFirstThatLooks) {
 }
 
 // With a break end set, the handler ends the run inside the DOS call that
-// noticed the break; the call is not taken up again.
-[[noreturn]] void EndWithSeven() {
-  machine::EndProgram(7);
+// noticed the break: the end winds the program up, and DOS, starting the
+// call again, ends it with the end's status; the write is not taken up
+// again.
+uint8_t EndWithSeven() {
+  machine::WindUp();
+  return 7;
 }
 
 TEST(SimBreakTest, ABreakEndEndsTheRunInsideTheCall) {

@@ -1,18 +1,24 @@
 # The handlers DOS calls during the run, and their hand-over.
 #
 # INT 23h (keyboard break) notes the break. When the program has set a break
-# end (machine::SetBreakEnd) it then ends the run from here, through that
-# compiled routine, which ends with INT 21h/4Ch: DOS allows any of its calls
-# in this handler, and a handler that returns cannot stop DOS from starting
-# the interrupted call again from its start, so that part of a console line
-# would show twice after DOS's ^C. Without a break end (none set, or a
-# second break while the run ends) it returns with IRET and DOS carries on
-# with its call, from that call's start. DOS calls the
-# handler on the program's own stack (SS:SP as at its INT 21h), so only DS,
-# ES, DF and IF need setting for compiled code. Whether the end is set or not
-# is data, read here: the handler that returns must run no compiled code,
-# which keeps some of its registers in memory (registers.s) and would
-# clobber those of the code DOS interrupted.
+# end (machine::SetBreakEnd) it then ends the run from here: it calls that
+# compiled routine, which winds the program up (the lines still to go out,
+# the exit hooks, the vectors given back) and returns the exit status, and
+# returns to DOS with IRET and AX = 4Ch and that status. A handler that
+# returns cannot stop DOS from starting the interrupted call again, but the
+# registers it returns are those of the call DOS starts, so DOS ends the
+# program there, and the code it interrupted never runs again: a console
+# line is not written again after DOS's ^C, nor is the rest of it. (DOS
+# also allows INT 21h/4Ch inside this handler, but the DOS of DOSBox-X then
+# loses the status.) A DOS that carries on with the interrupted call instead
+# (DOSBox-X does, for a break it notices during console output) returns into
+# the glove box, which then ends the program with that status itself. Without a break end (none set, or a second break while
+# the run ends) it returns with IRET and AX as it was, and DOS carries on
+# with its call. DOS calls the handler on the program's own stack (SS:SP as
+# at its INT 21h), so only DS, ES, DF and IF need setting for compiled code.
+# Whether the end is set is data, read here: compiled code keeps some of its
+# registers in memory (registers.s), so a handler that lets the interrupted
+# code go on must run none.
 # INT 24h (critical error) never asks the user: it keeps the device error
 # number from DI's low byte and answers "fail" (AL = 3) from DOS 3.10 on, so
 # that the DOS call that ran into it returns with carry set. Older DOS knows
@@ -43,7 +49,12 @@ break_handler:
         popw    %es
         xorw    %ax, %ax
         xchgw   %ax, dos_break_end      # a break while the run ends is only noted
-        call    *%ax                    # never returns
+        call    *%ax                    # the status in BL
+        movb    %bl, dos_break_status
+        movb    $1, dos_break_ended     # for the glove box (interrupt.s)
+        movb    %bl, %al
+        movb    $0x4C, %ah              # the call DOS starts again
+        iret
 
 critical_handler:
         movw    %di, %cs:dos_critical_error
@@ -138,3 +149,8 @@ taken:
         .balign 2
 dos_break_end:
         .skip   2                       # none until the program sets one
+        .globl  dos_break_ended, dos_break_status
+dos_break_ended:
+        .skip   1                       # 1 once the break end has wound the run up
+dos_break_status:
+        .skip   1                       # the status it returned

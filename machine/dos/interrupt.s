@@ -73,8 +73,16 @@ int_vector:
         popw    14(%si)
         addw    $4, %sp                 # &regs and ds, both used
         cld
+        # A keyboard break during the call may have wound the run up
+        # (handlers.s); a DOS that carried on with the call instead of
+        # starting it again as the end of the program comes back here.
+        cmpb    $0, dos_break_ended
+        jne     4f
 3:      pushw   %ds
         popw    %es
         popw    %di
         popw    %si
         ret
+4:      movb    dos_break_status, %al
+        movb    $0x4C, %ah
+        int     $0x21

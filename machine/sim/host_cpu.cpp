@@ -14,21 +14,21 @@ const char* HostCpu::ProgramBytes(uint16_t, uint16_t, uint16_t) {
 }
 
 // The handlers do what handlers.s does: a break ends the run through the
-// program's break end when it has one (the end throws ProgramEnded out of
-// the DOS call, which is never taken up again), and otherwise is only noted
-// and DOS carries on; a critical error makes the call fail.
+// program's break end when it has one (which winds the program up; DOS then
+// starts the call again as INT 21h/4Ch with the status the end returned),
+// and otherwise is only noted and DOS carries on; a critical error makes
+// the call fail.
 HandlerReturn HostCpu::CallBreakHandler(FarPointer handler, const machine::Regs& regs) {
   if (handler != kBreakHandler)
     throw std::logic_error("INT 23h points at no handler of the program");
   break_seen = true;
+  HandlerReturn back;
+  back.regs = regs;
   if (break_end != nullptr) {
     const machine::BreakEnd end = break_end;
     break_end = nullptr;  // a further break while the run ends is only noted
-    end();
-    throw std::logic_error("the program's break end returned");
+    back.regs.ax = static_cast<uint16_t>(0x4C00 | end());
   }
-  HandlerReturn back;
-  back.regs = regs;
   return back;
 }
 

@@ -251,6 +251,30 @@ void CheckBytes() {
         "CopyBytes copies overlaps both ways, FillBytes fills");
 }
 
+// The break end, called from the INT 23h handler: it finds what compiled
+// code needs, gives the handlers back as the program's own end does, and
+// returns the status to end with.
+uint8_t EndFromBreak() {
+  const uint16_t flags = door_check_flags();
+  Check(door_check_es_is_ds() && (flags & 0x0400) == 0 && (flags & 0x0200) != 0,
+        "a break end runs from INT 23h with ES = DS, DF clear and interrupts on");
+  machine::GiveBackHandlers();
+  return Failures;
+}
+
+// The last check, for it ends the program: INT 23h with a break end set
+// runs it, and returning into the glove box (as from a DOS that carries on
+// with its call rather than start it again as the end of the program), the
+// program ends there with the end's status.
+[[noreturn]] void CheckBreakEnd() {
+  machine::TakeOverHandlers();
+  machine::SetBreakEnd(EndFromBreak);
+  Regs regs = {};
+  machine::Interrupt(0x23, regs);
+  Check(false, "the glove box ends the program once a break end has run");
+  machine::Exit(Failures);
+}
+
 }  // namespace
 
 namespace report {
@@ -263,7 +287,7 @@ void ProgramMain() {
   CheckHandlers();
   CheckMemory();
   CheckBytes();
-  machine::Exit(Failures);
+  CheckBreakEnd();
 }
 
 }  // namespace report
