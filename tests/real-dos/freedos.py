@@ -191,14 +191,26 @@ class Key:
 
 
 @dataclasses.dataclass
+class ScreenDump:
+    """The text screen, read DELAY seconds after the n-th MARK on the debug
+    port into Boot.screens."""
+
+    nth: int
+    mark: bytes
+    delay: float = 0.0
+
+
+@dataclasses.dataclass
 class Boot:
     floppy: Path
     log: bytes  # what the debug port received
+    screens: list  # rows of each ScreenDump asked for, in order
 
 
 def run(machine, floppy, work, keys=()):
     """Boots FLOPPY in MACHINE until QUIT.COM ends the emulator; KEYS (QEMU
-    only) go out in their order, each once its mark has come."""
+    only: Key and ScreenDump) are acted on in their order, each once its
+    mark has come."""
     if machine.emulator == "qemu":
         return run_qemu(machine, floppy, work, list(keys))
     if keys:
@@ -267,6 +279,17 @@ class Monitor:
             pass
 
 
+# The Debian package of each program the harness starts.
+PACKAGES = {"qemu-system-i386": "qemu-system-x86", "bochs": "bochs", "script": "bsdutils"}
+
+
+def start_emulator(command, **options):
+    for program in (command[0], *(["bochs"] if command[0] == "script" else [])):
+        if shutil.which(program) is None:
+            raise HarnessError(f"{program} is not installed (Debian's {PACKAGES[program]}; make test installs it)")
+    return subprocess.Popen(command, **options)
+
+
 def run_qemu(machine, floppy, work, keys):
     log, monitor_path = work / "debugcon.log", work / "monitor.sock"
     log.write_bytes(b"")
@@ -274,11 +297,12 @@ def run_qemu(machine, floppy, work, keys):
     deadline = start + QEMU_SECONDS
     said = work / "qemu.out"
     with open(said, "wb") as out:
-        process = subprocess.Popen(
+            process = start_emulator(
             qemu_command(machine, floppy, log, monitor_path),
             stdin=subprocess.DEVNULL, stdout=out, stderr=subprocess.STDOUT, start_new_session=True,
         )
     monitor = None
+    screens = []
     try:
         monitor = Monitor(monitor_path, deadline)
         pending = list(keys)
@@ -291,7 +315,10 @@ def run_qemu(machine, floppy, work, keys):
                 starts = find_all(text, key.mark)
                 if len(starts) > key.nth:
                     time.sleep(key.delay)
-                    monitor.send(f"sendkey {key.name} 50")
+                    if isinstance(key, ScreenDump):
+                        screens.append(dump_screen(monitor, work / f"screen{len(screens)}.bin"))
+                    else:
+                        monitor.send(f"sendkey {key.name} 50")
                     pending.pop(0)
                     continue
             monitor.drain()
@@ -311,7 +338,7 @@ def run_qemu(machine, floppy, work, keys):
             process.wait()
         if monitor:
             monitor.socket.close()
-    return Boot(floppy, log.read_bytes())
+    return Boot(floppy, log.read_bytes(), screens)
 
 
 def find_all(text, mark):
@@ -322,17 +349,20 @@ def find_all(text, mark):
     return found
 
 
+def dump_screen(monitor, path):
+    """The text screen's rows, read from QEMU's memory through its monitor."""
+    monitor.send(f'pmemsave 0xb8000 4000 "{path}"')
+    for _ in range(200):
+        if path.exists() and path.stat().st_size == 4000:
+            return screen_text(path.read_bytes())
+        time.sleep(0.01)
+    raise HarnessError("QEMU wrote no screen dump")
+
+
 def stuck(monitor, work, log):
     """What the screen showed when QEMU was given up on."""
-    dump = work / "screen.bin"
     try:
-        monitor.send(f'pmemsave 0xb8000 4000 "{dump}"')
-        for _ in range(100):
-            if dump.exists() and dump.stat().st_size == 4000:
-                break
-            time.sleep(0.01)
-        rows = screen_text(dump.read_bytes())
-        screen = "\n".join(row for row in rows if row)
+        screen = "\n".join(row for row in dump_screen(monitor, work / "stuck.bin") if row)
     except (OSError, HarnessError):
         screen = "(no screen)"
     return log_tail(log) + f"\nthe screen:\n{screen}"
@@ -376,7 +406,7 @@ def run_bochs(machine, floppy, work):
     screen = work / "bochs-terminal.out"
     command = ["script", "-qec", f"bochs -q -f {rc} -rc {commands}", "/dev/null"]
     with open(screen, "wb") as terminal:
-        process = subprocess.Popen(
+        process = start_emulator(
             command, stdin=subprocess.DEVNULL, stdout=terminal, stderr=subprocess.STDOUT,
             start_new_session=True, cwd=work, env={**os.environ, "TERM": "vt100"},
         )
@@ -389,7 +419,7 @@ def run_bochs(machine, floppy, work):
     text = log.read_bytes() if log.exists() else b""
     if b"shutdown requested" not in text:
         raise HarnessError(f"Bochs ended (status {process.returncode}) before the batch was done" + bochs_tail(log))
-    return Boot(floppy, text)
+    return Boot(floppy, text, [])
 
 
 def bochs_tail(log):

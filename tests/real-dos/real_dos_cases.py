@@ -21,7 +21,7 @@ from pathlib import Path
 
 sys.dont_write_bytecode = True  # nothing of the run left in the source tree
 import freedos  # noqa: E402
-from freedos import Disk, HarnessError, Key, Machine, keep_status, make_media  # noqa: E402
+from freedos import Disk, HarnessError, Key, Machine, ScreenDump, keep_status, make_media  # noqa: E402
 
 ROOT = freedos.ROOT
 PROBE_TO_MACHINE = ROOT / "tools" / "bench" / "probe-to-machine"
@@ -87,6 +87,8 @@ class SetUp:
     # others, so that a drive that failed to attach cannot pass unseen.
     shows: tuple
     dos_version: str = None
+    # Lines it must not hold.
+    hides: tuple = ()
 
 
 def qemu(**kwargs):
@@ -100,7 +102,7 @@ SET_UPS = {
         "MEM 0040:0075   Total Fixed Drives: 0x00",
         "INT 13,08       Drive 0x01: BIOS Error #1: invalid request to controller",
         "INT 13,08       Drive 0x80: BIOS Error #1: invalid request to controller",
-    )),
+    ), hides=("Drive B:",)),
     "qemu-two-floppies": SetUp(lambda work: Machine(floppy_b=floppy_720k(work / "b.img")), (
         "INT 13,08       Drive 0x01: TRUE",
         "                drives: 0x02",
@@ -130,7 +132,8 @@ SET_UPS = {
     )),
     "qemu-isapc": SetUp(
         lambda work: Machine(qemu_machine="isapc", disks=[fat16_disk(work / "c.img", *SMALL_DISK)]),
-        ("MEM 0040:0075   Total Fixed Drives: 0x01",),
+        ("MEM 0040:0075   Total Fixed Drives: 0x01",
+         "                0x03 heads, 0x11 sectors, 0x0130 cylinders"),
     ),
     # Bochs's BIOS answers the third diskette unit with carry set and AH 0,
     # and gives the small disk one cylinder more than SeaBIOS.
@@ -144,10 +147,17 @@ SET_UPS = {
             "Drive B:",
         ),
     ),
+    # With no second floppy, unit 0x01 answers with success, drive type 0
+    # and all zeros: no B: is listed.
     "bochs-legacy": SetUp(
         lambda work: Machine(emulator="bochs", bochs_bios="legacy",
                              disks=[fat16_disk(work / "c.img", *SMALL_DISK)]),
-        ("MEM 0040:0075   Total Fixed Drives: 0x01",),
+        (
+            "INT 13,08       Drive 0x01: TRUE",
+            "                0x00 heads, 0x00 sectors, 0x0000 cylinders",
+            "MEM 0040:0075   Total Fixed Drives: 0x01",
+        ),
+        hides=("Drive B:",),
     ),
     # The kernel reports an older DOS (CONFIG.SYS VERSION=).
     "dos-3.00": SetUp(qemu(), ("Drive A:",), dos_version="3.00"),
@@ -215,6 +225,8 @@ def run_set_up(name, build, work):
     for line in set_up.shows:
         expect(line in lines, f"the report has no line {line!r}: this set-up's drives did not show;"
                " its BIOS section:\n" + "\n".join(lines[3 : lines.index("", 3)]))
+    for line in set_up.hides:
+        expect(line not in lines, f"the report has a line {line!r}")
 
 
 # The full disk: B: is a 1.44 MB floppy (512-byte clusters) with FREE bytes
@@ -237,8 +249,10 @@ def run_full_disk(name, build, work):
     floppy = freedos.make_boot_floppy(work, programs(build), "\n".join([
         r"A:\TARNWICK.COM > A:\FULL.TXT",
         keep_status("FULL.ST"),
+        "CLS",
         rf"A:\TARNWICK.COM {redirect} B:\OUT.TXT",
         keep_status("OUT.ST"),
+        r"A:\SCREEN.COM > A:\OUT.SCR",
     ]))
     freedos.run(Machine(floppy_b=b), floppy, work)
     full = read(floppy, "FULL.TXT")
@@ -249,6 +263,7 @@ def run_full_disk(name, build, work):
     fits = free + (CLUSTER - existing if existing else 0)
     expect(fits < len(full), "the whole report fits")
     expect_bytes(written, b"\0" * existing + full[:fits], "the file on the full disk")
+    expect_only_line(read(floppy, "OUT.SCR").decode("cp437").split("\r\n"), WRITE_FAILED)
 
 
 def run_aux(build, work):
@@ -257,10 +272,19 @@ def run_aux(build, work):
     reads AUX and asks "Abort, Ignore, Retry, Fail?" again however it is
     answered, so LAUNCH.COM opens AUX for the program, marks its status on
     the debug port and ends the emulator itself."""
-    floppy = freedos.make_boot_floppy(work, programs(build), r"A:\LAUNCH.COM -q -oAUX A:\TARNWICK.COM")
-    boot = freedos.run(Machine(serial=False), floppy, work)
+    floppy = freedos.make_boot_floppy(
+        work, programs(build), "CLS\n" + r"A:\LAUNCH.COM -w -q -oAUX A:\TARNWICK.COM")
+    # The screen while LAUNCH.COM waits after the program.
+    boot = freedos.run(Machine(serial=False), floppy, work, [ScreenDump(0, b"launch: end", 0.2)])
     expect(b"launch: end 0066\n" in boot.log,
            f"TARNWICK.COM with AUX as standard output did not end with 102 (0x66): {boot.log!r}")
+    expect_only_line(boot.screens[0], WRITE_FAILED)
+
+
+def expect_only_line(rows, line):
+    """The screen, cleared before the program, shows LINE alone."""
+    shown = [row for row in rows if row]
+    expect(shown == [line], f"the screen shows {shown}, expected {line!r} alone")
 
 
 # Keyboard breaks: real key events through QEMU's monitor while the report
