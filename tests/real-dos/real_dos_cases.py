@@ -334,11 +334,11 @@ def run_break(key, where, build, work):
 
 
 def check_file_after_break(output, full, run):
-    """BREAK ON, a file: the report up to a line end, short of its end, and
-    nothing of DOS's (this kernel writes no ^C into the file)."""
+    """BREAK ON, a file: the report up to a line end and nothing of DOS's
+    (this kernel writes no ^C into the file). A key that came after the last
+    line but before the program ended leaves the whole report with 255."""
     expect(BREAK_ECHO.encode() not in output, f"run {run}: ^C in the file")
     expect(full.startswith(output), f"run {run}: the file's {len(output)} bytes are not the report's first")
-    expect(len(output) < len(full), f"run {run}: status 255 after the whole report")
     expect(not output or output.endswith(b"\r\n"), f"run {run}: the file ends inside a line")
 
 
