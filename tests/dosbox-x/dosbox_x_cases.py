@@ -16,6 +16,9 @@ import tempfile
 from pathlib import Path
 
 HERE = Path(__file__).resolve().parent
+sys.dont_write_bytecode = True  # nothing of the run left in the source tree
+sys.path.insert(0, str(HERE.parent))
+from report_difference import report_difference  # noqa: E402
 ROOT = HERE.parent.parent
 GOLDEN = ROOT / "tests" / "dos" / "golden"
 RUNNER = ROOT / "tools" / "dosbox-x" / "run-dosbox-x"
@@ -73,13 +76,9 @@ def expect_status(status, want):
 
 
 def expect_bytes(got, want, what):
-    if got == want:
-        return
-    got_lines, want_lines = got.split(b"\r\n"), want.split(b"\r\n")
-    for number, (g, w) in enumerate(zip(got_lines, want_lines), 1):
-        if g != w:
-            raise CaseFailed(f"{what}, line {number}: got {g!r}, expected {w!r}")
-    raise CaseFailed(f"{what}: {len(got)} bytes, expected {len(want)}")
+    why = report_difference(got, want, what)
+    if why:
+        raise CaseFailed(why)
 
 
 def media(set_up, work):

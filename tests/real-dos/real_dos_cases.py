@@ -20,7 +20,9 @@ import tempfile
 from pathlib import Path
 
 sys.dont_write_bytecode = True  # nothing of the run left in the source tree
+sys.path.insert(0, str(Path(__file__).resolve().parent.parent))
 import freedos  # noqa: E402
+from report_difference import report_difference  # noqa: E402
 from freedos import Disk, HarnessError, Key, Machine, ScreenDump, keep_status, make_media  # noqa: E402
 
 ROOT = freedos.ROOT
@@ -177,13 +179,9 @@ def expect(condition, why):
 
 
 def expect_bytes(got, want, what):
-    if got == want:
-        return
-    got_lines, want_lines = got.split(b"\r\n"), want.split(b"\r\n")
-    for number, (g, w) in enumerate(zip(got_lines, want_lines), 1):
-        if g != w:
-            raise CaseFailed(f"{what}, line {number}: got {g!r}, expected {w!r}")
-    raise CaseFailed(f"{what}: {len(got)} bytes, expected {len(want)}")
+    why = report_difference(got, want, what)
+    if why:
+        raise CaseFailed(why)
 
 
 def host_report(build, probe, work):
