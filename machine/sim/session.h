@@ -141,39 +141,9 @@ class Session {
   };
   static const std::string kNoFailure;
 
-  // The answers, one per function (answers.cpp).
-  void Int11(machine::Regs& r);
-  void Int13(machine::Regs& r);
-  void Int13_08(machine::Regs& r);
-  void Int20(machine::Regs& r);
-  void Int21(machine::Regs& r, uint16_t ds);
-  void Answer21(machine::Regs& r, uint16_t ds);
-  void Int21_09(machine::Regs& r, uint16_t ds);
-  void Int21_25(machine::Regs& r, uint16_t ds);
-  void Int21_30(machine::Regs& r);
-  void Int21_35(machine::Regs& r);
-  void Int21_40(machine::Regs& r, uint16_t ds);
-  void Int21_44(machine::Regs& r);
-  void Int21_4400(machine::Regs& r);
-  void Int21_4408(machine::Regs& r);
-  void Int21_4409(machine::Regs& r);
-  void Int21_4C(machine::Regs& r);
-  void Int21_62(machine::Regs& r);
-  void Int2F(machine::Regs& r);
-  void Int2F_1500(machine::Regs& r);
-
-  // What DOS does around the answers.
-  void Log(const Call& call);
-  bool IsCharacterDevice(uint16_t handle);
-  bool BreakArrives(const machine::Regs& r, uint16_t ds);
-  bool CallBreakHandler(machine::Regs& r);
-  void EchoBreak();
-  std::optional<uint8_t> RaiseCriticalError(uint8_t device_error, uint8_t kind, uint8_t drive);
-  void AnswerLetterQuery(DosAnswer LetterAnswers::*query, machine::Regs& r);
-  void WriteStdout(machine::Regs& r, const char* data);
-  void WriteStderr(machine::Regs& r, const char* data);
-  void Disturb(uint8_t vector, machine::Regs& r) const;
-  void Unexpected(const std::string& why);
+  // The simulated BIOS's and DOS's answers, one per function, and what DOS
+  // does around them (answers.cpp).
+  struct Answers;
   void EndProgram(uint8_t status);
   void RunOn(ComCpu& cpu, const std::function<void()>& run);
 
