@@ -72,8 +72,8 @@ struct Session::Answers {
       const Regs entry = r;
       if (!BreakArrives(pc, r, ds)) {
         Answer21(pc, r, ds);
-        if (!pc.cut_by_break_) return;
-        pc.cut_by_break_ = false;
+        if (!pc.state_.cut_by_break) return;
+        pc.state_.cut_by_break = false;
         r = entry;
       }
       if (!CallBreakHandler(pc, r)) return;
@@ -115,7 +115,7 @@ struct Session::Answers {
   static void Int21_25(Session& pc, Regs& r, uint16_t ds) {
     const uint8_t vector = LowByte(r.ax);
     const FarPointer to{ds, r.dx};
-    pc.vectors_[vector] = to;
+    pc.state_.vectors[vector] = to;
     // While the break handler is the program's, a break of the world outside
     // belongs to the program.
     if (vector == 0x23 && pc.world_) {
@@ -125,7 +125,8 @@ struct Session::Answers {
         pc.world_->CatchBreaks();
       }
     }
-    if ((vector == 0x23 || vector == 0x24) && to != VectorStub(vector)) pc.handlers_taken_ = true;
+    if ((vector == 0x23 || vector == 0x24) && to != VectorStub(vector))
+      pc.state_.handlers_taken = true;
   }
 
   // INT 21h/30h: DOS 5.0, MS-DOS's OEM number.
@@ -137,7 +138,7 @@ struct Session::Answers {
 
   // INT 21h/35h: ES:BX := vector AL.
   static void Int21_35(Session& pc, Regs& r) {
-    const FarPointer at = pc.vectors_[LowByte(r.ax)];
+    const FarPointer at = pc.state_.vectors[LowByte(r.ax)];
     r.es = at.segment;
     r.bx = at.offset;
   }
@@ -211,10 +212,10 @@ struct Session::Answers {
   // Every call goes into the log; a break scheduled for an INT 21h call
   // arrives with it.
   static void Log(Session& pc, const Call& call) {
-    pc.calls_.push_back(call);
+    pc.state_.calls.push_back(call);
     if (call.kind == Call::Kind::kPeek || call.vector != 0x21) return;
-    ++pc.dos_calls_;
-    if (pc.machine_.faults.break_at_call == pc.dos_calls_) pc.break_waiting_ = true;
+    ++pc.state_.dos_calls;
+    if (pc.machine_.faults.break_at_call == pc.state_.dos_calls) pc.state_.break_waiting = true;
   }
 
   // Whether handle (1 or 2) is a character device: for standard output the
@@ -233,23 +234,23 @@ struct Session::Answers {
   static bool BreakArrives(Session& pc, const Regs& r, uint16_t ds) {
     const uint8_t function = HighByte(r.ax);
     if (function == 0x25 || function == 0x35 || function == 0x4C || function == 0x62) return false;
-    if (pc.world_ && pc.world_->TakeBreak()) pc.break_waiting_ = true;
-    if (!pc.break_waiting_ && function == 0x40 && r.bx == dos::kStdout &&
+    if (pc.world_ && pc.world_->TakeBreak()) pc.state_.break_waiting = true;
+    if (!pc.state_.break_waiting && function == 0x40 && r.bx == dos::kStdout &&
         pc.stdout_.break_scheduled()) {
       const FaultyStdout::Offer offer = pc.stdout_.Consider(r.cx);
       if (!offer.refused &&
           pc.stdout_.CompletesBreakLine(pc.cpu_->ProgramBytes(ds, r.dx, offer.room), offer.room)) {
         pc.stdout_.BreakDelivered();
-        pc.break_waiting_ = true;
+        pc.state_.break_waiting = true;
       }
     }
-    if (!pc.break_waiting_) return false;
+    if (!pc.state_.break_waiting) return false;
     const bool console_io =
         (function >= 0x01 && function <= 0x0C) ||
         ((function == 0x3F || function == 0x40) && (r.bx == dos::kStdout || r.bx == dos::kStderr) &&
          IsCharacterDevice(pc, r.bx));
     if (!pc.machine_.break_on && !console_io) return false;
-    pc.break_waiting_ = false;
+    pc.state_.break_waiting = false;
     return true;
   }
 
@@ -258,11 +259,11 @@ struct Session::Answers {
   // Either way DOS ends it with errorlevel 0.
   static bool CallBreakHandler(Session& pc, Regs& r) {
     EchoBreak(pc);
-    if (pc.vectors_[0x23] == VectorStub(0x23)) {
+    if (pc.state_.vectors[0x23] == VectorStub(0x23)) {
       pc.EndProgram(0);
       return false;
     }
-    const HandlerReturn back = pc.cpu_->CallBreakHandler(pc.vectors_[0x23], r);
+    const HandlerReturn back = pc.cpu_->CallBreakHandler(pc.state_.vectors[0x23], r);
     if (pc.ended()) return false;
     if (back.flags_left && machine::Carry(back.regs)) {
       pc.EndProgram(0);
@@ -281,7 +282,7 @@ struct Session::Answers {
     WriteResult result = WriteResult::Accepted(sizeof kEcho - 1);
     if (pc.world_) result = pc.world_->Write(dos::kStdout, kEcho, sizeof kEcho - 1);
     if (result.failed) return;
-    pc.out_.append(kEcho, result.value);
+    pc.state_.out.append(kEcho, result.value);
     pc.stdout_.Passed(kEcho, result.value);
   }
 
@@ -290,7 +291,7 @@ struct Session::Answers {
   // nothing when the run has ended (abort, or a handler the harness stops).
   static std::optional<uint8_t> RaiseCriticalError(Session& pc, uint8_t device_error, uint8_t kind,
                                                    uint8_t drive) {
-    if (pc.vectors_[0x24] == VectorStub(0x24)) {
+    if (pc.state_.vectors[0x24] == VectorStub(0x24)) {
       Unexpected(pc, "critical error with DOS's own INT 24h handler, which would ask the user");
       return std::nullopt;
     }
@@ -299,7 +300,7 @@ struct Session::Answers {
     const uint16_t ax = static_cast<uint16_t>(kind << 8 | drive);
     for (int asked = 1;; ++asked) {
       const HandlerReturn back =
-          pc.cpu_->CallCriticalHandler(pc.vectors_[0x24], ax, di, kBlockDevice);
+          pc.cpu_->CallCriticalHandler(pc.state_.vectors[0x24], ax, di, kBlockDevice);
       if (pc.ended()) return std::nullopt;
       const uint8_t action = LowByte(back.regs.ax);
       switch (action) {
@@ -378,13 +379,13 @@ struct Session::Answers {
     WriteResult result = WriteResult::Accepted(room);
     if (pc.world_ && room > 0) result = pc.world_->Write(dos::kStdout, data, room);
     if (!result.failed) {
-      pc.out_.append(data, result.value);
+      pc.state_.out.append(data, result.value);
       pc.stdout_.Passed(data, result.value);
     }
     if (before_break) {
       pc.stdout_.BreakDelivered();
-      pc.cut_by_break_ = cut;
-      pc.break_waiting_ = !cut;
+      pc.state_.cut_by_break = cut;
+      pc.state_.break_waiting = !cut;
     }
     r.ax = result.value;
     SetCarry(r, result.failed);
@@ -393,7 +394,7 @@ struct Session::Answers {
   static void WriteStderr(Session& pc, Regs& r, const char* data) {
     WriteResult result = WriteResult::Accepted(r.cx);
     if (pc.world_) result = pc.world_->Write(dos::kStderr, data, r.cx);
-    if (!result.failed) pc.err_.append(data, result.value);
+    if (!result.failed) pc.state_.err.append(data, result.value);
     r.ax = result.value;
     SetCarry(r, result.failed);
   }
@@ -402,9 +403,9 @@ struct Session::Answers {
   // they hold the answer's pointer (INT 13h/08h: ES:DI; INT 21h/35h: ES:BX).
   // The values differ from call to call.
   static void Disturb(const Session& pc, uint8_t vector, Regs& r) {
-    const uint16_t noise = static_cast<uint16_t>(0x9E37u * pc.calls_.size() + 0x5A5Au);
+    const uint16_t noise = static_cast<uint16_t>(0x9E37u * pc.state_.calls.size() + 0x5A5Au);
     const bool es_di_answer = vector == 0x13;
-    const bool es_answer = vector == 0x21 && HighByte(pc.calls_.back().in.ax) == 0x35;
+    const bool es_answer = vector == 0x21 && HighByte(pc.state_.calls.back().in.ax) == 0x35;
     r.si = noise;
     if (!es_di_answer) r.di = static_cast<uint16_t>(noise ^ 0xD1D1);
     if (!es_di_answer && !es_answer) r.es = static_cast<uint16_t>(noise ^ 0xE5E5);
@@ -412,7 +413,7 @@ struct Session::Answers {
 
   static void Unexpected(Session& pc, const std::string& why) {
     pc.Fail(kStatusUnexpected,
-            "unexpected " + Describe(pc.calls_.back()) + ": " + why + pc.cpu_->Location());
+            "unexpected " + Describe(pc.state_.calls.back()) + ": " + why + pc.cpu_->Location());
   }
 };
 
@@ -448,7 +449,7 @@ uint8_t Session::PeekByte(uint16_t segment, uint16_t offset) {
   if (linear == 0x475) return machine_.fixed_disks;
   // The vector table may be read as it stands, a byte at a time.
   if (linear < 0x400) {
-    const FarPointer at = vectors_[linear / 4];
+    const FarPointer at = state_.vectors[linear / 4];
     const uint16_t word = linear % 4 < 2 ? at.offset : at.segment;
     return linear % 2 == 0 ? LowByte(word) : HighByte(word);
   }

@@ -22,7 +22,7 @@ uint32_t CountLineEnds(const char* data, size_t count, bool& after_cr) {
 FaultyStdout::Offer FaultyStdout::Consider(uint16_t count) const {
   Offer offer;
   const auto& error = faults_.stdout_error;
-  if (error && (refusing_ || accepted_ + uint64_t{count} > error->at_byte)) {
+  if (error && (state_.refusing || accepted_ + uint64_t{count} > error->at_byte)) {
     offer.refused = true;
     offer.code = error->code;
     offer.critical = error->critical;
@@ -37,7 +37,7 @@ FaultyStdout::Offer FaultyStdout::Consider(uint16_t count) const {
 }
 
 bool FaultyStdout::CompletesBreakLine(const char* data, size_t count) const {
-  if (!faults_.break_at_line || break_delivered_ || *faults_.break_at_line <= line_ends_) {
+  if (!faults_.break_at_line || state_.break_delivered || *faults_.break_at_line <= line_ends_) {
     return false;
   }
   bool after_cr = after_cr_;
@@ -45,18 +45,16 @@ bool FaultyStdout::CompletesBreakLine(const char* data, size_t count) const {
 }
 
 std::optional<uint16_t> FaultyStdout::BytesBeforeBreak(uint16_t room) const {
-  if (!faults_.break_at_byte || break_delivered_) return std::nullopt;
+  if (!faults_.break_at_byte || state_.break_delivered) return std::nullopt;
   const uint32_t at = *faults_.break_at_byte;
   if (at < accepted_ || at >= accepted_ + uint64_t{room}) return std::nullopt;
   return static_cast<uint16_t>(at - accepted_);
 }
 
-void FaultyStdout::Restore(const std::string& accepted, bool refusing, bool break_delivered) {
+void FaultyStdout::Recount(const std::string& accepted) {
   accepted_ = static_cast<uint32_t>(accepted.size());
   after_cr_ = false;
   line_ends_ = CountLineEnds(accepted.data(), accepted.size(), after_cr_);
-  refusing_ = refusing;
-  break_delivered_ = break_delivered;
 }
 
 void FaultyStdout::Passed(const char* data, size_t accepted) {

@@ -14,7 +14,14 @@ namespace sim {
 
 class FaultyStdout {
  public:
-  explicit FaultyStdout(const Faults& faults) : faults_(faults) {}
+  // What the device keeps of the run, part of the simulated PC's state
+  // (PcState): whether it refuses writes by now, whether the scheduled
+  // break came.
+  struct State {
+    bool refusing = false;
+    bool break_delivered = false;
+  };
+  FaultyStdout(const Faults& faults, State& state) : faults_(faults), state_(state) {}
 
   // What the faults make of a write of count bytes, before it happens.
   struct Offer {
@@ -28,30 +35,27 @@ class FaultyStdout {
   // Whether count bytes of data, once through, complete the line the break
   // is scheduled for; false again once the break was delivered.
   bool CompletesBreakLine(const char* data, size_t count) const;
-  bool break_scheduled() const { return faults_.break_at_line && !break_delivered_; }
+  bool break_scheduled() const { return faults_.break_at_line && !state_.break_delivered; }
   // With a break due at a byte that the next room bytes carry the output
   // past: how many of them go out before it; nullopt otherwise.
   std::optional<uint16_t> BytesBeforeBreak(uint16_t room) const;
-  void BreakDelivered() { break_delivered_ = true; }
+  void BreakDelivered() { state_.break_delivered = true; }
 
   // The outcome of a write: accepted bytes went through, or it was refused
   // (after which the device stays broken).
   void Passed(const char* data, size_t accepted);
-  void Refused() { refusing_ = true; }
+  void Refused() { state_.refusing = true; }
 
-  // Taking a run up again: the output accepted so far, whether the device
-  // refuses writes by now, and whether the scheduled break came.
-  bool refusing() const { return refusing_; }
-  bool break_delivered() const { return break_delivered_; }
-  void Restore(const std::string& accepted, bool refusing, bool break_delivered);
+  // Taking a run up again, its State put back: the bytes and line ends
+  // counted again from the output accepted so far.
+  void Recount(const std::string& accepted);
 
  private:
   Faults faults_;
+  State& state_;
   uint32_t accepted_ = 0;
   uint32_t line_ends_ = 0;
   bool after_cr_ = false;
-  bool refusing_ = false;
-  bool break_delivered_ = false;
 };
 
 }  // namespace sim

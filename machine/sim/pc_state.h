@@ -1,6 +1,6 @@
-// What the simulated PC keeps of a run so far, copied out so that the run
-// can be taken up again later: against the same machine, or one that
-// differs only in what it answers from then on.
+// What the simulated PC keeps of a run so far: the session works on it, and
+// a copy of it takes the run up again later, against the same machine or
+// one that differs only in what it answers from then on.
 #pragma once
 
 #include <array>
@@ -9,18 +9,20 @@
 
 #include "machine/sim/call_log.h"
 #include "machine/sim/cpu.h"
+#include "machine/sim/faulty_stdout.h"
 
 namespace sim {
 
 struct PcState {
-  std::string out;
-  std::string err;
+  std::string out;  // bytes accepted on handle 1
+  std::string err;  // bytes accepted on handle 2
   std::vector<Call> calls;
+  uint32_t dos_calls = 0;  // INT 21h calls among them
   std::array<FarPointer, 256> vectors;
-  bool handlers_taken = false;
-  bool break_waiting = false;
-  bool stdout_refusing = false;
-  bool break_delivered = false;
+  bool handlers_taken = false;  // the program set INT 23h or 24h
+  bool break_waiting = false;   // a keyboard break DOS has yet to act on
+  bool cut_by_break = false;    // the write being answered stopped at a break
+  FaultyStdout::State stdout;
 };
 
 }  // namespace sim

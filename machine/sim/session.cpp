@@ -1,7 +1,5 @@
 #include "machine/sim/session.h"
 
-#include <algorithm>
-
 #include "machine/sim/com_cpu.h"
 #include "machine/sim/pc_layout.h"
 
@@ -24,12 +22,12 @@ Session::Session(const Machine& machine, const Options& options, std::unique_ptr
     : machine_(machine),
       options_(options),
       world_(std::move(world)),
-      stdout_(machine.faults),
-      break_waiting_(machine.faults.break_at_line == 0u) {
-  for (unsigned vector = 0; vector < vectors_.size(); ++vector) {
-    vectors_[vector] = VectorStub(static_cast<uint8_t>(vector));
+      stdout_(machine.faults, state_.stdout) {
+  state_.break_waiting = machine.faults.break_at_line == 0u;
+  for (unsigned vector = 0; vector < state_.vectors.size(); ++vector) {
+    state_.vectors[vector] = VectorStub(static_cast<uint8_t>(vector));
   }
-  calls_.reserve(1024);  // a report makes some 900 calls
+  state_.calls.reserve(1024);  // a report makes some 900 calls
   if (current != nullptr) throw std::logic_error("a simulated machine is already installed");
   current = this;
 }
@@ -72,29 +70,12 @@ void Session::RunOn(ComCpu& cpu, const std::function<void()>& run) {
 }
 
 PcState Session::Save() const {
-  PcState state;
-  state.out = out_;
-  state.err = err_;
-  state.calls = calls_;
-  state.vectors = vectors_;
-  state.handlers_taken = handlers_taken_;
-  state.break_waiting = break_waiting_;
-  state.stdout_refusing = stdout_.refusing();
-  state.break_delivered = stdout_.break_delivered();
-  return state;
+  return state_;
 }
 
 void Session::Restore(const PcState& state) {
-  out_ = state.out;
-  err_ = state.err;
-  calls_ = state.calls;
-  dos_calls_ = static_cast<uint32_t>(std::count_if(calls_.begin(), calls_.end(), [](const Call& c) {
-    return c.kind != Call::Kind::kPeek && c.vector == 0x21;
-  }));
-  vectors_ = state.vectors;
-  handlers_taken_ = state.handlers_taken;
-  break_waiting_ = state.break_waiting;
-  stdout_.Restore(state.out, state.stdout_refusing, state.break_delivered);
+  state_ = state;
+  stdout_.Recount(state_.out);
   end_.reset();
 }
 
@@ -109,12 +90,12 @@ void Session::Fail(int status, const std::string& why) {
 RunResult Session::Result() const {
   RunResult result;
   result.status = status();
-  result.out = out_;
-  result.err = err_;
+  result.out = state_.out;
+  result.err = state_.err;
   result.failure = failure();
-  result.calls = calls_;
-  result.handlers_given_back =
-      handlers_taken_ && vectors_[0x23] == VectorStub(0x23) && vectors_[0x24] == VectorStub(0x24);
+  result.calls = state_.calls;
+  result.handlers_given_back = state_.handlers_taken && state_.vectors[0x23] == VectorStub(0x23) &&
+                               state_.vectors[0x24] == VectorStub(0x24);
   return result;
 }
 

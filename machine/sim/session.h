@@ -123,13 +123,13 @@ class Session {
 
   bool ended() const { return end_.has_value(); }
   // Where vector points: its BIOS stub, or what the program set.
-  FarPointer Vector(uint8_t vector) const { return vectors_[vector]; }
+  FarPointer Vector(uint8_t vector) const { return state_.vectors[vector]; }
   const Machine& machine() const { return machine_; }
   const Options& options() const { return options_; }
   HostCpu& host_cpu() { return host_cpu_; }
-  const std::string& out() const { return out_; }
-  const std::string& err() const { return err_; }
-  const std::vector<Call>& calls() const { return calls_; }
+  const std::string& out() const { return state_.out; }
+  const std::string& err() const { return state_.err; }
+  const std::vector<Call>& calls() const { return state_.calls; }
   // How the run ended: the status, and the harness's reason when it stopped it.
   int status() const { return end_ ? end_->status : -1; }
   const std::string& failure() const { return end_ ? end_->failure : kNoFailure; }
@@ -150,17 +150,10 @@ class Session {
   Machine machine_;
   Options options_;
   std::unique_ptr<Host> world_;
-  FaultyStdout stdout_;
+  PcState state_;
+  FaultyStdout stdout_;  // keeps its own state in state_.stdout
   HostCpu host_cpu_;
   Cpu* cpu_ = &host_cpu_;  // the processor of the run in progress
-  std::string out_;
-  std::string err_;
-  std::vector<Call> calls_;
-  std::array<FarPointer, 256> vectors_;
-  bool handlers_taken_ = false;
-  bool break_waiting_ = false;
-  bool cut_by_break_ = false;  // the write being answered stopped at a break
-  uint32_t dos_calls_ = 0;     // INT 21h calls in the log
   std::optional<End> end_;
 };
 
