@@ -1,7 +1,8 @@
 // Any bytes as a machine file: either the file is refused with a one-line
 // message (tarnwick-sim then exits with 2), or the machine it describes runs
 // to one of the program's exit statuses. Its output faults may only cut the
-// report short, never change what it says.
+// report short, never change what it says; on the console a break adds only
+// DOS's own ^C after the cut.
 #include <cstddef>
 #include <cstdint>
 #include <string>
@@ -18,6 +19,8 @@ using tarnwick_fuzz::Check;
 using tarnwick_fuzz::Shown;
 
 const std::string kWriteMessage = "Tarnwick: cannot write to standard output\r\n";
+// What DOS writes on the console when it acts on a keyboard break.
+const std::string kBreakEcho = "^C\r\n";
 
 }  // namespace
 
@@ -42,11 +45,21 @@ extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size) {
   Check(run.err == ((status == 101 || status == 102) ? kWriteMessage : ""),
         "standard error " + Shown(run.err) + " with status " + std::to_string(status));
 
+  // The program's own bytes: on the console a break ends them with DOS's
+  // echo, and nothing of the program's may follow it.
+  std::string own = run.out;
+  if (status == 255 && m.console.value_or(false)) {
+    Check(own.size() >= kBreakEcho.size() &&
+              own.compare(own.size() - kBreakEcho.size(), kBreakEcho.size(), kBreakEcho) == 0,
+          "a break on the console without DOS's ^C at the end: " + Shown(own));
+    own.resize(own.size() - kBreakEcho.size());
+  }
+
   sim::Machine healthy = m;
   healthy.faults = sim::Faults{};
   const sim::RunResult clean = sim::RunProgram(report::ProgramMain, healthy);
   Check(clean.status == 0, "status " + std::to_string(clean.status) + " without faults");
-  Check(clean.out.compare(0, run.out.size(), run.out) == 0 && run.out.size() <= clean.out.size(),
+  Check(clean.out.compare(0, own.size(), own) == 0 && own.size() <= clean.out.size(),
         "the faults changed the report, not only cut it");
   if (status == 0) Check(run.out == clean.out, "status 0 for a report cut short");
   return 0;
