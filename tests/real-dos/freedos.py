@@ -96,7 +96,7 @@ def make_boot_floppy(work, files, autoexec, dos_version=None):
     try:
         with opener(source, "rb") as image, open(floppy, "wb") as copy:
             shutil.copyfileobj(image, copy)
-    except OSError as error:
+    except (OSError, EOFError) as error:
         raise HarnessError(f"{source}: cannot be read as a floppy image ({error})")
     try:
         names = root_names(floppy)
@@ -122,7 +122,10 @@ def make_boot_floppy(work, files, autoexec, dos_version=None):
         if isinstance(content, bytes):
             path.write_bytes(content)
         else:
-            shutil.copyfile(content, path)
+            try:
+                shutil.copyfile(content, path)
+            except OSError as error:
+                raise HarnessError(f"{name} for the floppy cannot be read: {error}")
         paths.append(str(path))
     mtools("mcopy", "-o", "-i", str(floppy), *paths, "::")
     return floppy
