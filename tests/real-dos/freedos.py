@@ -3,9 +3,9 @@
 The boot floppy is a copy of a FreeDOS boot diskette (FREEDOS_IMAGE, or the
 shared one beside the clone) with the batch's files, an AUTOEXEC.BAT of the
 case's own and a CONFIG.SYS that starts the floppy's COMMAND.COM. The batch
-ends the emulator with QUIT.COM; what the programs wrote is read back from
+ends the emulator with LAUNCH.COM -q; what the programs wrote is read back from
 the floppy with mtools. Every emulator run has a hard time limit, and a run
-that does not reach QUIT.COM is a HarnessError carrying the emulator's log
+that does not reach that line is a HarnessError carrying the emulator's log
 (and, under QEMU, the text screen it was stuck on).
 """
 import dataclasses
@@ -86,7 +86,7 @@ def keep_status(name):
 
 def make_boot_floppy(work, files, autoexec, dos_version=None):
     """A copy of the FreeDOS floppy with FILES (name -> path or bytes), the
-    AUTOEXEC.BAT running AUTOEXEC's lines then QUIT.COM, and a
+    AUTOEXEC.BAT running AUTOEXEC's lines then LAUNCH.COM -q, and a
     CONFIG.SYS of its own (VERSION= first when DOS_VERSION is given)."""
     source = boot_image()
     floppy = work / "a.img"
@@ -111,7 +111,7 @@ def make_boot_floppy(work, files, autoexec, dos_version=None):
     config += "SWITCHES=/N\nFILES=20\nBUFFERS=20\nSHELL=A:\\COMMAND.COM /E:1024 /MSG /P\n"
     contents = {
         "CONFIG.SYS": dos_text(config),
-        "AUTOEXEC.BAT": dos_text("@ECHO OFF\n" + autoexec + "\nA:\\QUIT.COM\n"),
+        "AUTOEXEC.BAT": dos_text("@ECHO OFF\n" + autoexec + "\nA:\\LAUNCH.COM -q\n"),
         **files,
     }
     staging = work / "floppy-files"
@@ -211,7 +211,7 @@ class Boot:
 
 
 def run(machine, floppy, work, keys=()):
-    """Boots FLOPPY in MACHINE until QUIT.COM ends the emulator; KEYS (QEMU
+    """Boots FLOPPY in MACHINE until LAUNCH.COM -q ends the emulator; KEYS (QEMU
     only: Key and ScreenDump) are acted on in their order, each once its
     mark has come."""
     if machine.emulator == "qemu":

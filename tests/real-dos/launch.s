@@ -3,6 +3,7 @@
 # debug port 0xE9 (QEMU's debugcon, Bochs's port_e9_hack).
 #
 #   LAUNCH [-mBYTES] [-w] [-oDEVICE] [-q] PROGRAM [ARGUMENTS]
+#   LAUNCH -q
 #
 # -mBYTES  the program's memory block is BYTES (rounded down to whole
 #          paragraphs): everything else DOS has free is taken first, with a
@@ -14,9 +15,12 @@
 #          rather than by the shell: a shell that opened it may ask
 #          "Abort, Retry, Fail?" itself when it fails after the program.
 #          The launcher's own critical errors are answered "fail".
-# -q       end the emulator after the program, as QUIT.COM does, instead of
-#          going back to the shell (which may not come back from a failed
-#          device).
+# -q       end the emulator after the program (at once when no program is
+#          named: the batch's last line), instead of going back to the
+#          shell, which may not come back from a failed device: QEMU through
+#          its isa-debug-exit device at port 0xF4 (QEMU then exits with
+#          status 1), Bochs through its shutdown port 0x8900; "quit" goes to
+#          the debug port first.
 #
 # Port 0xE9 gets "launch: start" just before INT 21h/4Bh, "launch: end
 # XXXX" after it (AX of INT 21h/4Dh: termination type, exit code) and
@@ -56,6 +60,13 @@ _start:
 
         call    parse_tail
         jc      fail
+        cmpb    $0, program
+        jne     33f
+        cmpb    $0, quit_after
+        jne     quit_emulator
+        movw    $1, %ax                 # neither a program nor -q
+        jmp     fail
+33:
 
         cmpw    $0, block_paragraphs
         je      1f
@@ -251,7 +262,7 @@ parse_tail:
         stosb
         jmp     9b
 10:     cmpw    $program, %di
-        je      bad_tail
+        je      34f                     # no program: program stays empty
         movb    $0, (%di)
         decw    %si
         # the program's tail: its length, the text, CR
@@ -263,7 +274,7 @@ parse_tail:
         movw    %di, %ax
         subw    $tail + 2, %ax
         movb    %al, tail
-        clc
+34:     clc
         ret
 bad_tail:
         movw    $1, %ax

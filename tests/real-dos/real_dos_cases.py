@@ -29,7 +29,7 @@ ROOT = freedos.ROOT
 PROBE_TO_MACHINE = ROOT / "tools" / "bench" / "probe-to-machine"
 SKIPPED = 77
 # The programs every boot floppy carries, from the build.
-PROGRAMS = ("TARNWICK.COM", "PROBE.COM", "LAUNCH.COM", "QUIT.COM", "SCREEN.COM")
+PROGRAMS = ("TARNWICK.COM", "PROBE.COM", "LAUNCH.COM", "SCREEN.COM")
 # What DOS echoes when it acts on a break.
 BREAK_ECHO = "^C"
 # The line TARNWICK.COM writes to standard error when a write fails.
