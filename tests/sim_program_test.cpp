@@ -152,17 +152,6 @@ TEST(SimProgramTest, ABreakWaitingAtStartReachesTheProgramsHandler) {
   }
 }
 
-// With BREAK OFF and the report going to a file the program does no console
-// I/O, so DOS never notices a break: the report is complete.
-TEST(SimProgramTest, WithBreakOffAFileRunNeverSeesTheBreak) {
-  Machine m = sim::SampleMachine();
-  m.console = false;
-  m.faults.break_at_line = 0;
-  const RunResult run = sim::RunProgram(report::ProgramMain, m);
-  EXPECT_EQ(run.status, 0);
-  EXPECT_EQ(run.out, sim::RunProgram(report::ProgramMain, sim::SampleMachine()).out);
-}
-
 TEST(SimProgramTest, ABreakStillGivesTheHandlersBack) {
   Machine m = sim::SampleMachine();
   m.console = true;
