@@ -1,5 +1,6 @@
 // A keyboard break at each line, at each byte of the console output and,
-// with BREAK ON and the report in a file, at each INT 21h call: the run ends
+// with BREAK ON and the report in a file, at each INT 21h call, each on a
+// plain and a hostile machine: the run ends
 // at once with 255 and no message and still runs its exit hooks. On the
 // console the output is the report's bytes DOS had shown, then DOS's ^C CR
 // LF, and nothing of the program's after it; in a file it is the lines
@@ -38,6 +39,15 @@ int WriteCarrying(const sim::RunResult& run, size_t byte) {
   return -1;
 }
 
+// The program against machine, plain and with a hostile machine (which must
+// change nothing); the two runs, plain first.
+std::vector<sim::RunResult> PlainAndHostile(const sim::Machine& machine) {
+  sim::Options hostile;
+  hostile.hostile = true;
+  return {sim::RunProgram(report::ProgramMain, machine),
+          sim::RunProgram(report::ProgramMain, machine, hostile)};
+}
+
 void ExpectEndedByTheBreak(const sim::RunResult& run, const std::string& what) {
   EXPECT_EQ(run.status, 255) << what;
   EXPECT_EQ(run.err, "") << what << ": a break ends without a message";
@@ -68,15 +78,16 @@ TEST(FaultBreakTest, ABreakAtEachLine) {
       sim::Machine m = s.machine;
       m.break_on = !console;
       m.faults.break_at_line = static_cast<uint32_t>(line + 1);
-      const sim::RunResult run = sim::RunProgram(report::ProgramMain, m);
-      const size_t block_end =
-          (s.line_ends[line] - 1) / tarnwick_fault::kBufferSize * tarnwick_fault::kBufferSize +
-          tarnwick_fault::kBufferSize;
-      const std::string expected = console ? s.report.substr(0, s.line_starts[line]) + kEcho
-                                           : s.report.substr(0, WholeLinesWithin(s, block_end));
-      EXPECT_EQ(run.out, expected) << what;
-      ExpectEndedByTheBreak(run, what);
-      ExpectNothingAfter(run, WriteCarrying(run, s.line_ends[line] - 1), !console, what);
+      for (const sim::RunResult& run : PlainAndHostile(m)) {
+        const size_t block_end =
+            (s.line_ends[line] - 1) / tarnwick_fault::kBufferSize * tarnwick_fault::kBufferSize +
+            tarnwick_fault::kBufferSize;
+        const std::string expected = console ? s.report.substr(0, s.line_starts[line]) + kEcho
+                                             : s.report.substr(0, WholeLinesWithin(s, block_end));
+        EXPECT_EQ(run.out, expected) << what;
+        ExpectEndedByTheBreak(run, what);
+        ExpectNothingAfter(run, WriteCarrying(run, s.line_ends[line] - 1), !console, what);
+      }
       if (HasFailure()) return;
     }
   }
@@ -92,11 +103,12 @@ TEST(FaultBreakTest, ABreakAtEachByteOfTheConsoleOutput) {
       const std::string what = s.name + ", break at byte " + std::to_string(byte);
       sim::Machine m = s.machine;
       m.faults.break_at_byte = static_cast<uint32_t>(byte);
-      const sim::RunResult run = sim::RunProgram(report::ProgramMain, m);
-      EXPECT_TRUE(run.out == s.report.substr(0, byte) + kEcho)
-          << what << ": " << tarnwick_fixtures::FirstDifference(run.out, s.report);
-      ExpectEndedByTheBreak(run, what);
-      ExpectNothingAfter(run, WriteCarrying(run, byte), false, what);
+      for (const sim::RunResult& run : PlainAndHostile(m)) {
+        EXPECT_TRUE(run.out == s.report.substr(0, byte) + kEcho)
+            << what << ": " << tarnwick_fixtures::FirstDifference(run.out, s.report);
+        ExpectEndedByTheBreak(run, what);
+        ExpectNothingAfter(run, WriteCarrying(run, byte), false, what);
+      }
       if (HasFailure()) return;
     }
     sim::Machine past = s.machine;
@@ -150,26 +162,27 @@ TEST(FaultBreakTest, WithBreakOnABreakAtEachCallLeavesAFileOfWholeLines) {
       sim::Machine m = s.machine;
       m.break_on = true;
       m.faults.break_at_call = dos_calls;
-      const sim::RunResult run = sim::RunProgram(report::ProgramMain, m);
-      if (noticed == clean.calls.size()) {
-        // On the way out: no call looks any more.
-        EXPECT_EQ(run.status, 0) << what;
-        EXPECT_EQ(run.out, s.report) << what;
-        continue;
+      for (const sim::RunResult& run : PlainAndHostile(m)) {
+        if (noticed == clean.calls.size()) {
+          // On the way out: no call looks any more.
+          EXPECT_EQ(run.status, 0) << what;
+          EXPECT_EQ(run.out, s.report) << what;
+          continue;
+        }
+        size_t expected = 0;
+        if (tarnwick_fault::IsWrite(clean.calls[noticed], 1)) {
+          const size_t handed = tarnwick_fault::OfferedBefore(clean, static_cast<int>(noticed));
+          expected = WholeLinesWithin(s, handed + clean.calls[noticed].in.cx);
+        } else {
+          const size_t question =
+              std::find(questions.begin(), questions.end(), noticed) - questions.begin();
+          expected = tarnwick_fault::OfferedBefore(on_console,
+                                                   static_cast<int>(console_questions[question]));
+        }
+        EXPECT_EQ(run.out, s.report.substr(0, expected)) << what;
+        ExpectEndedByTheBreak(run, what);
+        ExpectNothingAfter(run, static_cast<int>(noticed), true, what);
       }
-      size_t expected = 0;
-      if (tarnwick_fault::IsWrite(clean.calls[noticed], 1)) {
-        const size_t handed = tarnwick_fault::OfferedBefore(clean, static_cast<int>(noticed));
-        expected = WholeLinesWithin(s, handed + clean.calls[noticed].in.cx);
-      } else {
-        const size_t question =
-            std::find(questions.begin(), questions.end(), noticed) - questions.begin();
-        expected = tarnwick_fault::OfferedBefore(on_console,
-                                                 static_cast<int>(console_questions[question]));
-      }
-      EXPECT_EQ(run.out, s.report.substr(0, expected)) << what;
-      ExpectEndedByTheBreak(run, what);
-      ExpectNothingAfter(run, static_cast<int>(noticed), true, what);
       if (HasFailure()) return;
     }
   }
