@@ -22,22 +22,26 @@ void OnAlarm(int) {
 }
 
 // A SIGINT for this process is the child's: the keyboard break of the run.
-void OnInterrupt(int) {
-  if (running > 0) kill(running, SIGINT);
+// A terminal's Ctrl-C (sent by the kernel, si_code > 0) goes to the whole
+// foreground process group and so reaches the child already; passing it on
+// would be a second break, which could come after the program gave its
+// handler back and so kill it. One sent to this process alone is passed on.
+void OnInterrupt(int, siginfo_t* info, void*) {
+  if (running > 0 && info->si_code <= 0) kill(running, SIGINT);
 }
 
 }  // namespace
 
 int RunGuarded(const std::function<int()>& run, unsigned seconds) {
-  // The child decides what a Ctrl-C does (one at the terminal reaches it
-  // twice, which is one break for the program). A SIGINT that comes before
-  // the child is known waits until it is.
+  // The child decides what a Ctrl-C does. A SIGINT that comes before the
+  // child is known waits until it is.
   sigset_t interrupt, before;
   sigemptyset(&interrupt);
   sigaddset(&interrupt, SIGINT);
   sigprocmask(SIG_BLOCK, &interrupt, &before);
   struct sigaction forward {};
-  forward.sa_handler = OnInterrupt;
+  forward.sa_sigaction = OnInterrupt;
+  forward.sa_flags = SA_SIGINFO;
   sigemptyset(&forward.sa_mask);
   struct sigaction old_int {};
   sigaction(SIGINT, &forward, &old_int);
