@@ -6,8 +6,9 @@ JOBS ?= $(shell nproc)
 # nlohmann-json and Unicorn (the emulated processor of tarnwick-sim --com,
 # which also runs the translator's 8086 code in the host tests); the DOS
 # programs need clang (for the MSP430 code that to8086 translates) and
-# binutils.
-BUILD_PACKAGES := g++ cmake make libgtest-dev nlohmann-json3-dev libunicorn-dev clang-14 binutils
+# binutils; Google Benchmark, so that every build compiles make bench's
+# reports-per-second program too and it cannot fall behind the code it runs.
+BUILD_PACKAGES := g++ cmake make libgtest-dev nlohmann-json3-dev libunicorn-dev clang-14 binutils libbenchmark-dev
 # The emulator and media tools that make run and the DOSBox tests use.
 DOSBOX_PACKAGES := dosbox dosfstools mtools genisoimage
 # make dist packs a zip and lists it; its tests read it with unzip too.
@@ -23,8 +24,8 @@ REAL_DOS_PACKAGES := qemu-system-x86 bochs bochsbios vgabios bochs-term
 # ../shared/freedos/, and without that the stage is skipped.
 FREEDOS_IMAGE ?=
 export FREEDOS_IMAGE
-# What make bench measures with: callgrind and Google Benchmark.
-BENCH_PACKAGES := valgrind libbenchmark-dev
+# What make bench measures with: callgrind (Google Benchmark comes with the build).
+BENCH_PACKAGES := valgrind
 
 # make run mounts these images instead of the default floppy and CD.
 FLOPPY ?=

@@ -11,6 +11,7 @@
 #include "machine/sim/host.h"
 #include "machine/sim/machine.h"
 #include "machine/sim/session.h"
+#include "report/program.h"
 
 namespace {
 
@@ -35,7 +36,7 @@ void RunReports(benchmark::State& state, bool console) {
     auto pc = std::make_unique<sim::Session>(machine, sim::Options{},
                                              std::make_unique<DiscardingHost>(console));
     state.ResumeTiming();
-    pc->Run();
+    pc->Run(report::ProgramMain);
     status = pc->status();
     benchmark::DoNotOptimize(status);
     state.PauseTiming();
