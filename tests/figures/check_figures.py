@@ -12,6 +12,7 @@ the command that gives it. --update writes the built values into the stale
 copies instead; --print prints every figure.
 """
 
+import argparse
 import glob
 import math
 import os
@@ -198,9 +199,16 @@ def line_of(content, offset):
 
 
 def main(argv):
-    update = "--update" in argv
-    listing = "--print" in argv
-    list_path, source, build_dir = [a for a in argv if not a.startswith("--")]
+    parser = argparse.ArgumentParser(
+        description="Holds every copy of a figure in the documents to what the build gives now.")
+    parser.add_argument("--update", action="store_true", help="write the built values into stale copies")
+    parser.add_argument("--print", action="store_true", help="print every figure and its command")
+    parser.add_argument("list_path", metavar="LIST")
+    parser.add_argument("source", metavar="SOURCE_DIR")
+    parser.add_argument("build_dir", metavar="BUILD_DIR")
+    args = parser.parse_args(argv)
+    update, listing = args.update, args.print
+    list_path, source, build_dir = args.list_path, args.source, args.build_dir
     documents, measures, copies, others = read_list(list_path)
     build = Build(source, build_dir, measures)
     if listing:
