@@ -25,6 +25,10 @@ ENTRIES = ["APPINFO/TARNWICK.LSM", "BIN/TARNWICK.COM", "DOC/TARNWICK/TARNWICK.TX
 FIELDS = ["Title", "Version", "Entered-date", "Description", "Keywords", "Author",
           "Primary-site", "Platforms", "Copying-policy"]
 WORK = tempfile.mkdtemp(prefix="tarnwick-dist-")
+# The environment without SOURCE_DATE_EPOCH, as make dist has it on a machine
+# that sets none: the entries take the tree's commit date. A case that wants
+# a date of its own sets it itself.
+FROM_TREE = {k: v for k, v in os.environ.items() if k != "SOURCE_DATE_EPOCH"}
 failures = []
 
 
@@ -34,7 +38,7 @@ def check(condition, message):
     return condition
 
 
-def pack(name, com=COM, readme=README, env=None):
+def pack(name, com=COM, readme=README, env=FROM_TREE):
     """Runs the packer; returns (status, stderr, path of the zip)."""
     out = os.path.join(WORK, name)
     os.makedirs(out)
@@ -93,7 +97,7 @@ def case_layout():
 
 def case_lsm():
     epoch = 1_700_000_000  # 2023-11-14 22:13:20 UTC
-    env = dict(os.environ, SOURCE_DATE_EPOCH=str(epoch), TZ="America/New_York")
+    env = dict(FROM_TREE, SOURCE_DATE_EPOCH=str(epoch), TZ="America/New_York")
     with zipfile.ZipFile(pack_ok("lsm", env=env)) as z:
         data = z.read("APPINFO/TARNWICK.LSM")
         dates = {i.date_time for i in z.infolist()}
@@ -129,8 +133,7 @@ def case_reproducible():
     later = time.time() + 86400 * 400
     for path in (com, readme):
         os.utime(path, (later, later))
-    env = {k: v for k, v in os.environ.items() if k != "SOURCE_DATE_EPOCH"}
-    env["TZ"] = "Asia/Tokyo"
+    env = dict(FROM_TREE, TZ="Asia/Tokyo")
     old_umask = os.umask(0o077)
     try:
         second = pack_ok("second", com=com, readme=readme, env=env)
