@@ -8,6 +8,7 @@ Each case runs tools/dist/make-package (what make dist runs) into a folder
 of its own and reads the zip with Python's zipfile and with unzip -t.
 """
 
+import atexit
 import hashlib
 import os
 import re
@@ -25,6 +26,7 @@ ENTRIES = ["APPINFO/TARNWICK.LSM", "BIN/TARNWICK.COM", "DOC/TARNWICK/TARNWICK.TX
 FIELDS = ["Title", "Version", "Entered-date", "Description", "Keywords", "Author",
           "Primary-site", "Platforms", "Copying-policy"]
 WORK = tempfile.mkdtemp(prefix="tarnwick-dist-")
+atexit.register(shutil.rmtree, WORK, True)  # also when a case raises
 # The environment without SOURCE_DATE_EPOCH, as make dist has it on a machine
 # that sets none: the entries take the tree's commit date. A case that wants
 # a date of its own sets it itself.
@@ -168,7 +170,6 @@ def case_version():
 
 
 def report():
-    shutil.rmtree(WORK, True)
     for failure in failures:
         print("FAIL:", failure)
     return 1 if failures else 0
