@@ -7,7 +7,9 @@ A path counts when its first part is a folder git tracks (`tools/dist/`,
 `machine/sim/session.h`); one with a placeholder in capitals
 (`tests/NAME_test.cpp`), a wildcard or an option in it is a pattern, not a
 path, and so is one git ignores (`tools/dosbox-x/node_modules/`). Each path
-that git does not track is one line: FILE:LINE and the path.
+that git does not track is one line: FILE:LINE and the path; a DOCUMENT
+that names no file is one line too. Outside a git checkout nothing can be
+checked: exits 77 (CTest: skipped).
 """
 
 import glob
@@ -16,6 +18,7 @@ import re
 import subprocess
 import sys
 
+SKIPPED = 77
 QUOTED = re.compile(r"`([^`\s]+)`")
 PATH = re.compile(r"[A-Za-z0-9_.+-]+(?:/[A-Za-z0-9_.+-]+)*/?")
 PLACEHOLDER = re.compile(r"(?<![A-Za-z])[A-Z]{2,}(?![a-z])")
@@ -54,11 +57,13 @@ def missing_paths(source, document, paths):
 def main(source, documents):
     paths = tracked(source)
     if paths is None:
-        print("check_paths: not a git checkout; nothing checked")
-        return 0
+        print(f"skipped: {source} is not a git checkout, so no path can be checked")
+        return SKIPPED
+    failures = [f"{pattern}: no such document" for pattern in documents
+                if not glob.glob(pattern, root_dir=source)]
     documents = sorted({d for pattern in documents for d in glob.glob(pattern, root_dir=source)})
-    failures = [f"{document}:{line}: `{path}` is not in the tree"
-                for document in documents for line, path in missing_paths(source, document, paths)]
+    failures += [f"{document}:{line}: `{path}` is not in the tree"
+                 for document in documents for line, path in missing_paths(source, document, paths)]
     for failure in failures:
         print(failure)
     return 1 if failures else 0

@@ -1,7 +1,8 @@
 #!/usr/bin/env python3
 """check_paths.py on a small git checkout of its own: a document naming
 paths that are there, one that is gone, one git ignores, patterns, and
-names outside the tree's folders.
+names outside the tree's folders; documents that are not there; a folder
+that is no checkout.
 
 Usage: check_paths_test.py CHECK_PATHS.py
 """
@@ -36,12 +37,28 @@ try:
         subprocess.run(["git", "-C", root, *command], check=True)
     with open(os.path.join(root, "machine/sim/main.cpp"), "w") as f:
         f.write("x\n")
-    run = subprocess.run([sys.executable, CHECK, root, "notes.md"], capture_output=True,
-                         text=True, timeout=60)
-    expected = "notes.md:3: `machine/sim/main.cpp` is not in the tree\n"
-    if run.returncode != 1 or run.stdout != expected:
-        print(f"FAIL: status {run.returncode}, said {run.stdout!r}{run.stderr!r}, "
-              f"not {expected!r} alone")
-        sys.exit(1)
+    plain = os.path.join(root, "not-a-checkout")
+    os.makedirs(plain)
+    with open(os.path.join(plain, "notes.md"), "w") as f:
+        f.write(DOCUMENT)
+    # (folder, documents, status, what it prints)
+    cases = [
+        (root, ["notes.md"], 1, "notes.md:3: `machine/sim/main.cpp` is not in the tree\n"),
+        (root, ["notes.md", "gone.md", "*.txt"], 1,
+         "gone.md: no such document\n*.txt: no such document\n"
+         "notes.md:3: `machine/sim/main.cpp` is not in the tree\n"),
+        (plain, ["notes.md"], 77,
+         f"skipped: {plain} is not a git checkout, so no path can be checked\n"),
+    ]
+    failed = False
+    for folder, documents, status, expected in cases:
+        run = subprocess.run([sys.executable, CHECK, folder, *documents], capture_output=True,
+                             text=True, timeout=60,
+                             env=dict(os.environ, GIT_CEILING_DIRECTORIES=root))
+        if run.returncode != status or run.stdout != expected:
+            print(f"FAIL: {documents} in {folder}: status {run.returncode}, said "
+                  f"{run.stdout!r}{run.stderr!r}, not {status} with {expected!r}")
+            failed = True
+    sys.exit(1 if failed else 0)
 finally:
     shutil.rmtree(root, True)
