@@ -257,7 +257,7 @@ def screen_text(raw):
 
 
 class Monitor:
-    def __init__(self, path, deadline):
+    def __init__(self, path, deadline, process, said):
         while True:
             try:
                 self.socket = socket.socket(socket.AF_UNIX)
@@ -265,8 +265,13 @@ class Monitor:
                 break
             except OSError:
                 self.socket.close()
+                # A QEMU that refused its command line is said at once, in its words.
+                if process.poll() is not None:
+                    raise HarnessError(
+                        f"QEMU ended with status {process.returncode} before its monitor opened"
+                        + qemu_said(said))
                 if time.monotonic() > deadline:
-                    raise HarnessError("QEMU's monitor socket never opened")
+                    raise HarnessError("QEMU's monitor socket never opened" + qemu_said(said))
                 time.sleep(0.005)
         self.socket.setblocking(False)
 
@@ -300,14 +305,14 @@ def run_qemu(machine, floppy, work, keys):
     deadline = start + QEMU_SECONDS
     said = work / "qemu.out"
     with open(said, "wb") as out:
-            process = start_emulator(
+        process = start_emulator(
             qemu_command(machine, floppy, log, monitor_path),
             stdin=subprocess.DEVNULL, stdout=out, stderr=subprocess.STDOUT, start_new_session=True,
         )
     monitor = None
     screens = []
     try:
-        monitor = Monitor(monitor_path, deadline)
+        monitor = Monitor(monitor_path, deadline, process, said)
         pending = list(keys)
         while process.poll() is None:
             if time.monotonic() > deadline:
@@ -326,12 +331,10 @@ def run_qemu(machine, floppy, work, keys):
                     continue
             monitor.drain()
             time.sleep(0.002)
-        output = said.read_bytes()
         if process.returncode != 1 or QUIT_MARK not in log.read_bytes():
             raise HarnessError(
                 f"QEMU ended with status {process.returncode} before the batch was done"
-                + (f"; it said: {output.decode(errors='replace').strip()}" if output else "")
-                + log_tail(log)
+                + qemu_said(said) + log_tail(log)
             )
         if pending:
             raise HarnessError(f"{len(pending)} key(s) never sent: too few launches" + log_tail(log))
@@ -342,6 +345,12 @@ def run_qemu(machine, floppy, work, keys):
         if monitor:
             monitor.socket.close()
     return Boot(floppy, log.read_bytes(), screens)
+
+
+def qemu_said(said):
+    """What QEMU wrote on its standard output and error, if anything."""
+    output = said.read_bytes().decode(errors="replace").strip()
+    return f"; it said: {output}" if output else ""
 
 
 def find_all(text, mark):
