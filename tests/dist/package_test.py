@@ -147,7 +147,8 @@ def case_reproducible():
 
 def case_version():
     """One byte of the program changed: another version, the same banner date;
-    a program without the banner: refused, and no zip."""
+    a program without the banner, or a program or readme that is not there:
+    refused with one line, and no zip."""
     with open(COM, "rb") as f:
         program = bytearray(f.read())
     program[-1] ^= 0xFF
@@ -167,6 +168,13 @@ def case_version():
     status, err, zip_path = pack("bannerless", com=bannerless)
     check(status != 0 and "no banner" in err, f"a program without a banner: status {status}, {err!r}")
     check(not os.path.exists(zip_path), "a program without a banner left a zip")
+    for name, inputs in (("no program", {"com": os.path.join(WORK, "NONE.COM")}),
+                         ("no readme", {"readme": os.path.join(WORK, "NONE.TXT")})):
+        missing = next(iter(inputs.values()))
+        status, err, zip_path = pack(name.replace(" ", "-"), **inputs)
+        check(status != 0 and err == f"make-package: {missing}: no such file, or it cannot be read\n",
+              f"{name}: status {status}, {err!r}")
+        check(not os.path.exists(zip_path), f"{name}: a zip was left")
 
 
 def report():
