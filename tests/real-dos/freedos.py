@@ -385,38 +385,44 @@ def log_tail(log):
     return f"\ndebug port log (last 2,000 bytes):\n{text[-2000:] or '(empty)'}"
 
 
-def bochs_config(machine, floppy, log):
+def bochs_config(machine, floppy, log, work):
+    """Bochs's configuration; its files relative to WORK, where Bochs runs,
+    since Bochs splits a line at blanks and a temporary folder may have one."""
+
+    def here(path):
+        return os.path.relpath(path, work)
+
     lines = [
         "megs: 4",
         f"romimage: file=/usr/share/bochs/BIOS-bochs-{machine.bochs_bios}",
         "vgaromimage: file=/usr/share/vgabios/vgabios.bin",
-        f"floppya: 1_44={floppy}, status=inserted",
+        f"floppya: 1_44={here(floppy)}, status=inserted",
         "boot: floppy",
         "display_library: term",
-        f"log: {log}",
+        f"log: {here(log)}",
         "port_e9_hack: enabled=1",
         "clock: sync=none, time0=local",
         "mouse: enabled=0",
     ]
     if machine.floppy_b:
-        lines.append(f"floppyb: {machine.floppy_b_kind}={machine.floppy_b}, status=inserted")
+        lines.append(f"floppyb: {machine.floppy_b_kind}={here(machine.floppy_b)}, status=inserted")
     for unit, disk in enumerate(machine.disks):
         lines.append(
-            f"ata0-{'master' if unit == 0 else 'slave'}: type=disk, path={disk.path}, mode=flat, "
+            f"ata0-{'master' if unit == 0 else 'slave'}: type=disk, path={here(disk.path)}, mode=flat, "
             f"cylinders={disk.cylinders}, heads={disk.heads}, spt={disk.sectors}"
         )
     if machine.cdrom:
-        lines.append(f"ata1-master: type=cdrom, path={machine.cdrom}, status=inserted")
+        lines.append(f"ata1-master: type=cdrom, path={here(machine.cdrom)}, status=inserted")
     return "\n".join(lines) + "\n"
 
 
 def run_bochs(machine, floppy, work):
     log, rc, commands = work / "bochs.log", work / "bochsrc", work / "bochs-commands"
-    rc.write_text(bochs_config(machine, floppy, log))
+    rc.write_text(bochs_config(machine, floppy, log, work))
     # Debian's Bochs has its debugger built in: "c" lets the machine run.
     commands.write_text("c\n")
     screen = work / "bochs-terminal.out"
-    command = ["script", "-qec", f"bochs -q -f {rc} -rc {commands}", "/dev/null"]
+    command = ["script", "-qec", f"bochs -q -f {rc.name} -rc {commands.name}", "/dev/null"]
     with open(screen, "wb") as terminal:
         process = start_emulator(
             command, stdin=subprocess.DEVNULL, stdout=terminal, stderr=subprocess.STDOUT,
