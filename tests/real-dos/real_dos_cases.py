@@ -272,8 +272,10 @@ def run_aux(build, work):
     the debug port and ends the emulator itself."""
     floppy = freedos.make_boot_floppy(
         work, programs(build), "CLS\n" + r"A:\LAUNCH.COM -w -q -oAUX A:\TARNWICK.COM")
-    # The screen while LAUNCH.COM waits after the program.
-    boot = freedos.run(Machine(serial=False), floppy, work, [ScreenDump(0, b"launch: end", 0.2)])
+    # The screen while LAUNCH.COM waits its second after the program, read as
+    # soon as the end is marked: the program's line is on it by then, and the
+    # wait is all the time the harness has before the emulator ends.
+    boot = freedos.run(Machine(serial=False), floppy, work, [ScreenDump(0, b"launch: end")])
     expect(b"launch: end 0066\n" in boot.log,
            f"TARNWICK.COM with AUX as standard output did not end with 102 (0x66): {boot.log!r}")
     expect_only_line(boot.screens[0], WRITE_FAILED)
