@@ -23,6 +23,9 @@ REAL_DOS_PACKAGES := qemu-system-x86 bochs bochsbios vgabios bochs-term
 # The FreeDOS boot floppy they boot (raw or gzip); empty: the shared one in
 # ../shared/freedos/, and without that the stage is skipped.
 FREEDOS_IMAGE ?=
+# The tests look for it from their own folders: a relative path is made whole
+# from the folder make runs in.
+override FREEDOS_IMAGE := $(if $(filter /%,$(FREEDOS_IMAGE)),$(FREEDOS_IMAGE),$(if $(FREEDOS_IMAGE),$(CURDIR)/$(FREEDOS_IMAGE)))
 export FREEDOS_IMAGE
 # What make bench measures with: callgrind (Google Benchmark comes with the build).
 BENCH_PACKAGES := valgrind
