@@ -192,6 +192,7 @@ INSTANTIATE_TEST_SUITE_P(
         Refusal{R"({"break_at_line": 4294967296})", "break_at_line"},
         Refusal{R"({"break_at_byte": -1})", "break_at_byte: -1 is negative"},
         Refusal{R"({"break_at_call": 4294967296})", "break_at_call"},
+        Refusal{R"({"break_at_call": 0})", "break_at_call: 0 is out of range 1 to"},
         // One break at most.
         Refusal{R"({"break_at_line": 1, "break_at_byte": 2})",
                 "break_at_byte: not allowed beside break_at_line"},

@@ -192,17 +192,21 @@ void ParseLetters(const json& root, Machine& m) {
 
 void ParseFaults(const json& root, Machine& m) {
   // One keyboard break at most: DOS acts on each the same way, and a second
-  // one would only test what the first already ended.
-  const std::pair<const char*, std::optional<uint32_t>*> breaks[] = {
-      {"break_at_line", &m.faults.break_at_line},
-      {"break_at_byte", &m.faults.break_at_byte},
-      {"break_at_call", &m.faults.break_at_call}};
+  // one would only test what the first already ended. Calls count from 1:
+  // a break at call 0 would never come.
+  const struct {
+    const char* key;
+    std::optional<uint32_t>* fault;
+    uint32_t least;
+  } breaks[] = {{"break_at_line", &m.faults.break_at_line, 0},
+                {"break_at_byte", &m.faults.break_at_byte, 0},
+                {"break_at_call", &m.faults.break_at_call, 1}};
   const char* given = nullptr;
-  for (const auto& [key, fault] : breaks) {
+  for (const auto& [key, fault, least] : breaks) {
     if (!root.contains(key)) continue;
     if (given != nullptr) Refuse(key, std::string("not allowed beside ") + given);
     given = key;
-    *fault = Number(root[key], key, 0, 0xFFFFFFFF);
+    *fault = Number(root[key], key, least, 0xFFFFFFFF);
   }
   if (root.contains("stdout_limit")) {
     m.faults.stdout_limit = Number(root["stdout_limit"], "stdout_limit", 0, 0xFFFFFFFF);
