@@ -8,6 +8,7 @@
 #include <map>
 #include <regex>
 #include <sstream>
+#include <stdexcept>
 #include <string>
 #include <vector>
 
@@ -141,6 +142,33 @@ TEST(ComMemoryTest, DosDoesNotLoadAProgramItsMemoryCannotHold) {
       << refused.failure;
   EXPECT_EQ(refused.out, "");
   EXPECT_EQ(Guards("p", least).status, 0);
+}
+
+// A checkpoint holds the segment as the program had it, PSP and stack
+// made for its memory: it is taken up again with that memory, and refused
+// with any other rather than run on guards that do not fit it.
+TEST(ComMemoryTest, ACheckpointIsTakenUpAgainWithTheMemoryItWasKeptAt) {
+  sim::Options options;
+  options.tail = " p";
+  sim::ComCpu cpu(tarnwick_com::Program("GUARDS.COM"), options);
+  const sim::Machine kept = WithMemory(sim::Machine{}, 0x3010);
+  std::string out;
+  {
+    sim::Session pc(kept, options);
+    pc.RunCom(cpu, [](uint8_t vector, const machine::Regs&) { return vector == 0x21; });
+    ASSERT_EQ(pc.status(), 0) << pc.failure();
+    out = pc.out();
+  }
+  ASSERT_FALSE(cpu.checkpoints().empty());
+  const sim::ComCpu::Checkpoint& first = cpu.checkpoints().front();
+  {
+    sim::Session pc(kept, options);
+    pc.RunCom(cpu, first);
+    EXPECT_EQ(pc.status(), 0) << pc.failure();
+    EXPECT_EQ(pc.out(), out);
+  }
+  sim::Session other(WithMemory(sim::Machine{}, 0x8000), options);
+  EXPECT_THROW(other.RunCom(cpu, first), std::logic_error);
 }
 
 // Every size from the least DOS loads the program with to more than it

@@ -306,9 +306,14 @@ void ComCpu::Run(Session& session, const CallFilter& keep) {
 }
 
 void ComCpu::Resume(Session& session, const Checkpoint& at) {
+  if (session.machine().program_memory != at.memory) {
+    throw std::logic_error("a checkpoint kept with " + std::to_string(at.memory) +
+                           " bytes of program memory taken up again with " +
+                           std::to_string(session.machine().program_memory));
+  }
   session_ = &session;
   keep_ = nullptr;
-  GiveMemory(session.machine().program_memory);
+  GiveMemory(at.memory);
   PutSegment(at.segment);
   Check(uc_context_restore(uc_, at.registers.get()), "restore the registers");
   blocks_ = at.blocks;
@@ -508,6 +513,7 @@ void ComCpu::KeepCheckpoint(uint8_t vector, const machine::Regs& regs) {
   Check(uc_context_save(uc_, registers), "keep the registers");
   at.blocks = blocks_;
   at.fix_pushed_flags = fix_pushed_flags_;
+  at.memory = memory_;
   checkpoints_.push_back(std::move(at));
 }
 

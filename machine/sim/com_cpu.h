@@ -58,6 +58,7 @@ class ComCpu : public Cpu {
     std::shared_ptr<uc_context> registers;
     uint64_t blocks = 0;
     bool fix_pushed_flags = false;
+    uint32_t memory = 0;  // the program's memory, which segment's PSP and stack follow
   };
   using CallFilter = std::function<bool(uint8_t vector, const machine::Regs& regs)>;
 
@@ -65,7 +66,8 @@ class ComCpu : public Cpu {
   // or the session stops it; keeps a checkpoint at every call keep picks.
   void Run(Session& session, const CallFilter& keep = nullptr);
   // Takes a run up again at a checkpoint of an earlier one; session holds
-  // the checkpoint's state and answers the call.
+  // the checkpoint's state and answers the call, on a machine that gives the
+  // program the memory it had then.
   void Resume(Session& session, const Checkpoint& at);
   const std::vector<Checkpoint>& checkpoints() const { return checkpoints_; }
 
