@@ -154,13 +154,17 @@ TEST_P(ComFaultTableTest, StandardOutputFullAfterEveryByteCount) {
   }
 }
 
-INSTANTIATE_TEST_SUITE_P(Subjects, ComFaultTableTest, ::testing::Range(0, 4), [](const auto& info) {
-  std::string name = Subjects()[info.param].name;
+// Subject n's name as a test name: letters and digits, the rest "_".
+std::string SubjectTestName(int n) {
+  std::string name = Subjects()[n].name;
   for (char& c : name) {
     if (!isalnum(static_cast<unsigned char>(c))) c = '_';
   }
   return name;
-});
+}
+
+INSTANTIATE_TEST_SUITE_P(Subjects, ComFaultTableTest, ::testing::Range(0, 4),
+                         [](const auto& info) { return SubjectTestName(info.param); });
 
 // The break tables, on each processor the binary is held to, plain and
 // hostile: a break at each line, at each byte of the console output, and
@@ -179,11 +183,8 @@ class ComBreakTableTest : public ::testing::TestWithParam<BreakTableParam> {
 };
 
 std::string BreakTableName(const ::testing::TestParamInfo<BreakTableParam>& info) {
-  std::string name = Subjects()[std::get<0>(info.param)].name;
-  for (char& c : name) {
-    if (!isalnum(static_cast<unsigned char>(c))) c = '_';
-  }
-  return name + "_" + sim::ProcessorName(std::get<1>(info.param)) +
+  return SubjectTestName(std::get<0>(info.param)) + "_" +
+         sim::ProcessorName(std::get<1>(info.param)) +
          (std::get<2>(info.param) ? "_hostile" : "_plain");
 }
 
