@@ -170,17 +170,21 @@ TEST(SimBreakTest, WhichCallsNoticeAWaitingBreak) {
   struct Call {
     const char* what;
     std::function<void()> make;
-    bool console_io;  // on a machine whose standard output is the console
-    bool looks;       // with BREAK ON
+    // Whether it is console I/O (noticed with BREAK OFF), with standard
+    // output on the console and in a file: INT 21h/09h is wherever standard
+    // output goes.
+    bool console_io_on_console;
+    bool console_io_in_file;
+    bool looks;  // with BREAK ON
   };
   const Call calls[] = {
-      {"a write to standard output", [] { Write(1, "x"); }, true, true},
-      {"INT 21h/09h", [] { tarnwick_test::PrintDollar("x$"); }, true, true},
-      {"IOCTL 4400h", [] { Query(0x4400, 1); }, false, true},
-      {"IOCTL 4408h", [] { Query(0x4408, 1); }, false, true},
-      {"INT 21h/30h", [] { Query(0x3000, 0); }, false, true},
-      {"INT 21h/35h", [] { Query(0x3523, 0); }, false, false},
-      {"INT 21h/62h", [] { Query(0x6200, 0); }, false, false},
+      {"a write to standard output", [] { Write(1, "x"); }, true, false, true},
+      {"INT 21h/09h", [] { tarnwick_test::PrintDollar("x$"); }, true, true, true},
+      {"IOCTL 4400h", [] { Query(0x4400, 1); }, false, false, true},
+      {"IOCTL 4408h", [] { Query(0x4408, 1); }, false, false, true},
+      {"INT 21h/30h", [] { Query(0x3000, 0); }, false, false, true},
+      {"INT 21h/35h", [] { Query(0x3523, 0); }, false, false, false},
+      {"INT 21h/62h", [] { Query(0x6200, 0); }, false, false, false},
   };
   for (const Call& call : calls) {
     for (const bool break_on : {false, true}) {
@@ -192,9 +196,8 @@ TEST(SimBreakTest, WhichCallsNoticeAWaitingBreak) {
         Session pc(m);
         machine::TakeOverHandlers();
         call.make();
-        // INT 21h/09h is console I/O wherever standard output goes.
-        const bool device = console || std::string(call.what) == "INT 21h/09h";
-        const bool noticed = break_on ? call.looks : call.console_io && device;
+        const bool console_io = console ? call.console_io_on_console : call.console_io_in_file;
+        const bool noticed = break_on ? call.looks : console_io;
         EXPECT_EQ(machine::BreakPending(), noticed)
             << call.what << (break_on ? ", BREAK ON" : ", BREAK OFF")
             << (console ? ", console" : ", file");
