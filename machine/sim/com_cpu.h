@@ -1,10 +1,11 @@
 // The emulated processor: a DOS .COM run by Unicorn in real mode, in a
 // megabyte laid out as DOS leaves it for a .COM (pc_layout.h). The vector
 // table points at BIOS stubs; every INT the program issues is answered by
-// its session, the same answers the host build gets. Memory outside the
-// program's segment is read-only, code runs only there and in the BIOS, and
-// the program has a budget of code blocks: a stray write, a jump into the
-// blue or a hang stops the run with a status of the harness's own.
+// its session, the same answers the host build gets. The program may write
+// only in the memory DOS gave it (its segment at most), code runs only there
+// and in the BIOS, and the program has a budget of code blocks: a stray
+// write, a jump into the blue or a hang stops the run with a status of the
+// harness's own.
 //
 // One ComCpu can run its program many times, for one session after another:
 // what Unicorn translated stays, and only what a run changed is put back.
