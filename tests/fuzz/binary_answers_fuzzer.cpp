@@ -62,7 +62,7 @@ void FaultFrom(FuzzedDataProvider& in, sim::Faults& faults) {
       faults.break_at_byte = at;
       break;
     case 6:
-      faults.break_at_call = at / 100;
+      faults.break_at_call = 1 + at / 100;  // calls count from 1
       break;
   }
 }
