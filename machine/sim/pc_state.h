@@ -22,7 +22,8 @@ struct PcState {
   bool handlers_taken = false;  // the program set INT 23h or 24h
   bool break_waiting = false;   // a keyboard break DOS has yet to act on
   bool cut_by_break = false;    // the write being answered stopped at a break
-  FaultyStdout::State stdout;
+  // (Not named stdout, which <cstdio> may define as a macro.)
+  FaultyStdout::State faulty_stdout;
 };
 
 }  // namespace sim

@@ -22,7 +22,7 @@ Session::Session(const Machine& machine, const Options& options, std::unique_ptr
     : machine_(machine),
       options_(options),
       world_(std::move(world)),
-      stdout_(machine.faults, state_.stdout) {
+      stdout_(machine.faults, state_.faulty_stdout) {
   state_.break_waiting = machine.faults.break_at_line == 0u;
   for (unsigned vector = 0; vector < state_.vectors.size(); ++vector) {
     state_.vectors[vector] = VectorStub(static_cast<uint8_t>(vector));

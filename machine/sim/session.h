@@ -151,7 +151,7 @@ class Session {
   Options options_;
   std::unique_ptr<Host> world_;
   PcState state_;
-  FaultyStdout stdout_;  // keeps its own state in state_.stdout
+  FaultyStdout stdout_;  // keeps its own state in state_.faulty_stdout
   HostCpu host_cpu_;
   Cpu* cpu_ = &host_cpu_;  // the processor of the run in progress
   std::optional<End> end_;
