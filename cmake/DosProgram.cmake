@@ -4,6 +4,9 @@
 #   tarnwick_dos_program(NAME
 #     SOURCES file...        C++ and 8086 assembly (.s)
 #     [CXX_FLAGS flag...]    more flags for the C++ sources
+#     [ENTRY symbol]         the function machine/dos/start.s calls once the
+#                            program is set up (its program_entry), by its
+#                            linker name; a program linked with start.s names one
 #     [FAST_SOURCES file...] C++ sources among them compiled for speed (-Os);
 #                            the others are compiled for size (-Oz)
 #     [AS_FLAGS flag...]     more flags for the assembler
@@ -35,7 +38,7 @@ set(TARNWICK_DOS_CXX_FLAGS
   -ffunction-sections -fdata-sections -Wall -Wextra -Werror)
 
 function(tarnwick_dos_program name)
-  cmake_parse_arguments(PARSE_ARGV 1 arg "SIZE_REPORT;EXCLUDE_FROM_ALL" ""
+  cmake_parse_arguments(PARSE_ARGV 1 arg "SIZE_REPORT;EXCLUDE_FROM_ALL" "ENTRY"
                         "SOURCES;CXX_FLAGS;AS_FLAGS;DEPENDS;FAST_SOURCES")
   set(fast)
   foreach(source ${arg_FAST_SOURCES})
@@ -79,6 +82,10 @@ function(tarnwick_dos_program name)
   endforeach()
 
   set(script ${CMAKE_SOURCE_DIR}/machine/dos/com.ld)
+  set(entry)
+  if(arg_ENTRY)
+    set(entry --defsym=program_entry=${arg_ENTRY})
+  endif()
   set(size_report)
   if(arg_SIZE_REPORT)
     set(size_report COMMAND ${CMAKE_COMMAND} -DMAP=${dir}/${name}.map -DCOM=${com}
@@ -87,7 +94,7 @@ function(tarnwick_dos_program name)
   add_custom_command(
     OUTPUT ${com} ${dir}/${name}.map
     COMMAND ${TARNWICK_LD} -m elf_i386 -T ${script} --gc-sections --no-warn-rwx-segments
-            -z noexecstack --build-id=none -Map=${dir}/${name}.map -o ${dir}/${name}.elf
+            -z noexecstack --build-id=none ${entry} -Map=${dir}/${name}.map -o ${dir}/${name}.elf
             ${objects}
     COMMAND ${TARNWICK_OBJCOPY} -O binary ${dir}/${name}.elf ${com}
     ${size_report}

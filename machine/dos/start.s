@@ -47,8 +47,8 @@ _start:
         rep stosw
         # From here on, whenever compiled code runs, ES = DS and DF is clear
         # (the calling convention of tools/to8086/register_map.h).
-        call    _ZN6report11ProgramMainEv
-        # ProgramMain ends the program itself and never comes back.
+        call    program_entry
+        # The entry ends the program itself and never comes back.
 
         # Too little memory: one line on standard error and DOS's error
         # number, nothing else touched. DOS's INT 21h frames go on the

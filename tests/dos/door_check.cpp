@@ -1,13 +1,12 @@
 // DOORCHK.COM: the DOS side of the door checked from inside DOS. Every check
 // prints "ok: ..." or "FAILED: ..." through InterruptWithData; the exit
 // status is the number of failures. Linked with the DOS door and start-up
-// alone, no core: its own report::ProgramMain is the entry.
+// alone, no core: its entry is door_check::DosMain (tests/dos/CMakeLists.txt).
 #include <cstddef>
 #include <cstdint>
 
 #include "machine/bytes.h"
 #include "machine/door.h"
-#include "report/program.h"
 
 extern "C" {
 // door_check_isr.s
@@ -277,9 +276,11 @@ uint8_t EndFromBreak() {
 
 }  // namespace
 
-namespace report {
+namespace door_check {
 
-void ProgramMain() {
+[[noreturn]] void DosMain();
+
+void DosMain() {
   Check(door_check_es_is_ds() && (door_check_flags() & 0x0400) == 0,
         "start-up leaves ES = DS and DF clear");
   CheckGloveBox();
@@ -290,4 +291,4 @@ void ProgramMain() {
   CheckBreakEnd();
 }
 
-}  // namespace report
+}  // namespace door_check

@@ -1,8 +1,13 @@
 // XLATCASE.COM: the differential cases with every line written to standard
-// output, then exit status 0.
+// output, then exit status 0. Its entry is cases::DosMain (tests/CMakeLists.txt).
 #include "machine/door.h"
-#include "report/program.h"
 #include "tests/to8086/cases.h"
+
+namespace cases {
+
+[[noreturn]] void DosMain();
+
+}  // namespace cases
 
 namespace {
 
@@ -13,11 +18,11 @@ void Write(const char* text, uint16_t length) {
 
 }  // namespace
 
-namespace report {
+namespace cases {
 
-void ProgramMain() {
-  cases::RunCases(Write);
+void DosMain() {
+  RunCases(Write);
   machine::Exit(0);
 }
 
-}  // namespace report
+}  // namespace cases
