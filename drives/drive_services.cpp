@@ -1,6 +1,7 @@
 #include "drives/drive_services.h"
 
 #include "machine/door.h"
+#include "machine/dos_numbers.h"
 
 namespace drives {
 
@@ -68,12 +69,12 @@ bool GetDriveParams(uint16_t drive, DriveParams& params) {
 }
 
 bool IsRemovable(uint16_t drive) {
-  const Regs answer = BlockDeviceIoctl(0x4408, drive);
+  const Regs answer = BlockDeviceIoctl(dos::kIoctlIsRemovable, drive);
   return !machine::Carry(answer) && answer.ax == 0;
 }
 
 uint16_t RemoteAttributes(uint16_t drive) {
-  const Regs answer = BlockDeviceIoctl(0x4409, drive);
+  const Regs answer = BlockDeviceIoctl(dos::kIoctlIsRemote, drive);
   return machine::Carry(answer) ? 0 : answer.dx;
 }
 

@@ -15,6 +15,7 @@
 
 #include <cstdio>
 #include <functional>
+#include <iterator>
 #include <memory>
 #include <string>
 #include <tuple>
@@ -22,6 +23,7 @@
 
 #include "com_support.h"
 #include "fault_support.h"
+#include "machine/sim/machine.h"
 #include "report/program.h"
 
 namespace {
@@ -38,7 +40,11 @@ bool IsStdoutWrite(uint8_t vector, const machine::Regs& r) {
 }
 
 bool IsDriveQuery(uint8_t vector, const machine::Regs& r) {
-  return vector == 0x21 && (r.ax == 0x4408 || r.ax == 0x4409);
+  if (vector != 0x21) return false;
+  for (const sim::LetterQuery& query : sim::kLetterQueries) {
+    if (r.ax == query.function) return true;
+  }
+  return false;
 }
 
 // The binary's clean run of one subject, kept at its writes and queries
@@ -71,7 +77,7 @@ class BinaryRuns {
     return cpu_->checkpoints().back();
   }
 
-  // The query ax (4408h or 4409h) of letter (1 = A:).
+  // The query ax (a function of sim::kLetterQueries) of letter (1 = A:).
   const sim::ComCpu::Checkpoint& QueryOf(uint16_t ax, uint8_t letter) const {
     for (const auto& at : cpu_->checkpoints()) {
       if (at.vector == 0x21 && at.regs.ax == ax && (at.regs.bx & 0xFF) == letter) return at;
@@ -290,10 +296,12 @@ INSTANTIATE_TEST_SUITE_P(Redirected, ComFileBreakTableTest,
 // Every device error on either drive query of each letter the report
 // shows, on the machines redirected (where the output goes does not matter
 // here); one shard per machine and query.
-class ComCriticalTableTest : public ::testing::TestWithParam<std::tuple<int, uint16_t>> {};
+// The parameters: a subject, a row of sim::kLetterQueries.
+class ComCriticalTableTest : public ::testing::TestWithParam<std::tuple<int, size_t>> {};
 
 TEST_P(ComCriticalTableTest, EveryDeviceErrorOnEachLetter) {
-  const auto& [subject, query] = GetParam();
+  const auto& [subject, row] = GetParam();
+  const sim::LetterQuery& query = sim::kLetterQueries[row];
   const Subject& s = Subjects()[subject];
   ASSERT_FALSE(s.machine.console.value());
   BinaryRuns runs(s);
@@ -304,10 +312,9 @@ TEST_P(ComCriticalTableTest, EveryDeviceErrorOnEachLetter) {
     for (int error = 0; error < tarnwick_fault::kDeviceErrors; ++error) {
       sim::Machine m = s.machine;
       sim::LetterAnswers& answers = m.letters[letter - 1];
-      (query == 0x4408 ? answers.removable : answers.remote) =
-          sim::DosCritical(static_cast<uint8_t>(error));
+      answers.*query.answer = sim::DosCritical(static_cast<uint8_t>(error));
       runs.Expect(
-          n++, runs.QueryOf(query, letter), m,
+          n++, runs.QueryOf(query.function, letter), m,
           std::string(1, char('A' + letter - 1)) + ": critical error " + std::to_string(error));
     }
   }
@@ -316,10 +323,14 @@ TEST_P(ComCriticalTableTest, EveryDeviceErrorOnEachLetter) {
 // Subjects 1 and 3 are the two machines redirected.
 INSTANTIATE_TEST_SUITE_P(Redirected, ComCriticalTableTest,
                          ::testing::Combine(::testing::Values(1, 3),
-                                            ::testing::Values(uint16_t{0x4408}, uint16_t{0x4409})),
+                                            ::testing::Range(size_t{0},
+                                                             std::size(sim::kLetterQueries))),
                          [](const auto& info) {
+                           char function[8];
+                           std::snprintf(function, sizeof function, "_%04Xh",
+                                         sim::kLetterQueries[std::get<1>(info.param)].function);
                            return std::string(std::get<0>(info.param) == 1 ? "sample" : "many") +
-                                  (std::get<1>(info.param) == 0x4408 ? "_4408h" : "_4409h");
+                                  function;
                          });
 
 }  // namespace

@@ -158,13 +158,17 @@ struct Session::Answers {
   }
 
   static void Int21_44(Session& pc, Regs& r) {
-    // clang-format off
-    switch (LowByte(r.ax)) {
-      case 0x00: Int21_4400(pc, r); return;
-      case 0x08: Int21_4408(pc, r); return;
-      case 0x09: Int21_4409(pc, r); return;
+    if (LowByte(r.ax) == 0x00) {
+      Int21_4400(pc, r);
+      return;
     }
-    // clang-format on
+    // The queries about drive BL (1 = A:): is it removable, is it remote.
+    for (const LetterQuery& query : kLetterQueries) {
+      if (r.ax == query.function) {
+        AnswerLetterQuery(pc, query.answer, r);
+        return;
+      }
+    }
     Unexpected(pc, "IOCTL request the program has no use for");
   }
 
@@ -179,14 +183,6 @@ struct Session::Answers {
                                        : kStdoutDrive;
     SetCarry(r, false);
   }
-
-  // INT 21h/4408h: is drive BL (1 = A:) removable.
-  static void Int21_4408(Session& pc, Regs& r) {
-    AnswerLetterQuery(pc, &LetterAnswers::removable, r);
-  }
-
-  // INT 21h/4409h: is drive BL (1 = A:) remote.
-  static void Int21_4409(Session& pc, Regs& r) { AnswerLetterQuery(pc, &LetterAnswers::remote, r); }
 
   // INT 21h/4Ch: the end of the program with status AL.
   static void Int21_4C(Session& pc, Regs& r) { pc.EndProgram(LowByte(r.ax)); }

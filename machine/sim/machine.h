@@ -66,22 +66,25 @@ constexpr BiosAnswer BiosFail(uint8_t status) {
 // machine does not list fails every query with DOS error 15 (invalid
 // drive).
 struct LetterAnswers {
-  DosAnswer removable = DosFail(dos::kErrorInvalidDrive);  // INT 21h AX=4408h
-  DosAnswer remote = DosFail(dos::kErrorInvalidDrive);     // INT 21h AX=4409h
+  DosAnswer removable = DosFail(dos::kErrorInvalidDrive);  // dos::kIoctlIsRemovable
+  DosAnswer remote = DosFail(dos::kErrorInvalidDrive);     // dos::kIoctlIsRemote
 
   auto Fields() const { return std::tie(removable, remote); }
   bool operator==(const LetterAnswers& other) const { return Fields() == other.Fields(); }
 };
 
-// The members of LetterAnswers with their keys in a machine file, for what
-// goes through every query alike: the machine file, the fuzzers' answers.
+// The members of LetterAnswers with the INT 21h function that asks for each
+// and its key in a machine file, for what goes through every query alike:
+// the simulated DOS's answers, the machine file, the fuzzers' answers, the
+// fault tables.
 struct LetterQuery {
+  uint16_t function;  // AX
   DosAnswer LetterAnswers::*answer;
   const char* key;
 };
 inline constexpr LetterQuery kLetterQueries[] = {
-    {&LetterAnswers::removable, "removable"},
-    {&LetterAnswers::remote, "remote"},
+    {dos::kIoctlIsRemovable, &LetterAnswers::removable, "removable"},
+    {dos::kIoctlIsRemote, &LetterAnswers::remote, "remote"},
 };
 static_assert(sizeof(LetterAnswers) == std::size(kLetterQueries) * sizeof(DosAnswer),
               "a row of kLetterQueries for each member of LetterAnswers");

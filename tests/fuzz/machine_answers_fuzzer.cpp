@@ -1,13 +1,15 @@
 // Whatever the simulated PC answers, register by register for every question
 // the program asks, the report keeps its frame: banner, description and an
 // empty line first, the CD-ROM line and the closing line last, every line
-// ended by CR LF and at most 255 characters, three lines for each of C: to
-// Z:, status 0, and the same bytes for the same answers on the console and
-// redirected.
+// ended by CR LF and at most 255 characters, a line for each of C: to Z:
+// and one under it for each of DOS's queries about it, status 0, and the same bytes for the same
+// answers on the console and redirected.
 #include <fuzzer/FuzzedDataProvider.h>
 
 #include <cstddef>
 #include <cstdint>
+#include <cstdio>
+#include <iterator>
 #include <string>
 #include <vector>
 
@@ -24,6 +26,8 @@ using tarnwick_fuzz::MachineFrom;
 using tarnwick_fuzz::Shown;
 
 const std::string kColumnOfBlanks(16, ' ');
+// A letter's head line and a line for each query about it.
+constexpr size_t kLinesPerLetter = 1 + std::size(sim::kLetterQueries);
 
 bool StartsWith(const std::string& text, const std::string& head) {
   return text.compare(0, head.size(), head) == 0;
@@ -46,7 +50,7 @@ std::vector<std::string> Lines(const std::string& out) {
 }
 
 void CheckFrame(const std::vector<std::string>& lines) {
-  Check(lines.size() >= 3 + 2 + 1 + 24 * 3 + 3, "too few lines");
+  Check(lines.size() >= 3 + 2 + 1 + 24 * kLinesPerLetter + 3, "too few lines");
   Check(lines[0] == "Tarnwick (2021-08-26)", "banner " + Shown(lines[0]));
   Check(lines[1] == "(a programmer's disk diagnostic utility, work in progress)",
         "description " + Shown(lines[1]));
@@ -70,18 +74,27 @@ void CheckFrame(const std::vector<std::string>& lines) {
   }
   Check(i < n, "no letter section");
   ++i;  // the letter section's empty line
-  // Three lines for each letter shown, up to the CD-ROM section.
+  // The lines of each letter shown, up to the CD-ROM section: its head, then
+  // a line for each query in the order it is asked, headed by its function.
   std::string letters;
-  for (; i < n - 3; i += 3) {
-    Check(i + 2 < n - 3, "a letter without its three lines");
+  for (; i < n - 3; i += kLinesPerLetter) {
+    Check(i + kLinesPerLetter <= n - 3, "a letter without all its lines");
     const std::string& head = lines[i];
     Check(head.size() == 8 && StartsWith(head, "Drive ") && head[7] == ':',
           "letter line " + Shown(head));
     letters += head[6];
-    Check(StartsWith(lines[i + 1], "INT 21,4408     Removable: "),
-          "removable line " + Shown(lines[i + 1]));
-    Check(StartsWith(lines[i + 2], "INT 21,4409     Remote flags: ") && lines[i + 2].back() == ' ',
-          "remote line " + Shown(lines[i + 2]));
+    for (size_t q = 0; q < std::size(sim::kLetterQueries); ++q) {
+      const sim::LetterQuery& query = sim::kLetterQueries[q];
+      const std::string& line = lines[i + 1 + q];
+      char function[17];
+      std::snprintf(function, sizeof function, "INT 21,%04X     ", query.function);
+      Check(StartsWith(line, function) && line.find(": ", 16) != std::string::npos,
+            std::string(query.key) + " line " + Shown(line));
+      // The attribute word's names each end with a blank, as does "none".
+      if (query.answer == &sim::LetterAnswers::remote) {
+        Check(line.back() == ' ', "remote line " + Shown(line));
+      }
+    }
   }
   // Only the diskette letters may be skipped, B: never without A:.
   const std::string always = "CDEFGHIJKLMNOPQRSTUVWXYZ";
