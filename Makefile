@@ -11,7 +11,7 @@ JOBS ?= $(shell nproc)
 BUILD_PACKAGES := g++ cmake make libgtest-dev nlohmann-json3-dev libunicorn-dev clang-14 binutils libbenchmark-dev
 # The emulator and media tools that make run and the DOSBox tests use.
 DOSBOX_PACKAGES := dosbox dosfstools mtools genisoimage
-# make dist packs a zip and lists it; its tests read it with unzip too.
+# make dist packs two zips and lists them; its tests read them with unzip too.
 DIST_PACKAGES := zip unzip
 # The fault tests: clang for the sanitizer build and libFuzzer, python3 for
 # the host failure cases.
@@ -66,14 +66,17 @@ run:
 run-sim: build
 	./$(BUILD)/tarnwick-sim
 
-# build/tarnwick.zip: a FreeDOS and SvarDOS package of TARNWICK.COM, its LSM
-# and its DOS (CR LF) readme, the same zip from the same tree; its files are
-# also left unpacked in build/dist/.
-dist: build
+# build/tarnwick.zip, the FreeDOS package of TARNWICK.COM, its LSM and its
+# DOS (CR LF) readme, and build/tarnwick.svp, the SvarDOS one: the same
+# packages from the same tree, their files also left unpacked in
+# build/dist/freedos/ and build/dist/svardos/. Only TARNWICK.COM is built.
+dist: deps $(BUILD)/CMakeCache.txt
+	cmake --build $(BUILD) -j $(JOBS) --target tarnwick_com
 	@./tools/install-packages $(DIST_PACKAGES)
 	@./tools/dist/make-package $(BUILD)/TARNWICK.COM machine/dos/tarnwick.txt \
-	  $(BUILD)/dist $(BUILD)/tarnwick.zip
+	  $(BUILD)/dist $(BUILD)/tarnwick.zip $(BUILD)/tarnwick.svp
 	@unzip -l $(BUILD)/tarnwick.zip
+	@unzip -l $(BUILD)/tarnwick.svp
 
 # Node and the emulators package for the DOSBox-X tests (tools/dosbox-x).
 node-deps:

@@ -109,7 +109,8 @@ class Build:
                 zip_path = os.path.join(work, "tarnwick.zip")
                 subprocess.run([os.path.join(self.source, "tools/dist/make-package"), self.com,
                                 os.path.join(self.source, "machine/dos/tarnwick.txt"),
-                                os.path.join(work, "dist"), zip_path],
+                                os.path.join(work, "dist"), zip_path,
+                                os.path.join(work, "tarnwick.svp")],
                                check=True, capture_output=True, timeout=60)
                 return os.path.getsize(zip_path)
         raise ValueError(f"unknown measure {kind}")
