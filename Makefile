@@ -27,6 +27,12 @@ FREEDOS_IMAGE ?=
 # from the folder make runs in.
 override FREEDOS_IMAGE := $(if $(filter /%,$(FREEDOS_IMAGE)),$(FREEDOS_IMAGE),$(if $(FREEDOS_IMAGE),$(CURDIR)/$(FREEDOS_IMAGE)))
 export FREEDOS_IMAGE
+# The DOS package tools the release stage installs the packages with
+# (freedos/FDINST.EXE and FDNPKG.CFG, svardos/PKG.EXE and PKG.LNG); empty:
+# ../shared/dos-tools/, and without that those tests are skipped.
+DOS_TOOLS ?=
+override DOS_TOOLS := $(if $(filter /%,$(DOS_TOOLS)),$(DOS_TOOLS),$(if $(DOS_TOOLS),$(CURDIR)/$(DOS_TOOLS)))
+export DOS_TOOLS
 # What make bench measures with: callgrind (Google Benchmark comes with the build).
 BENCH_PACKAGES := valgrind
 
