@@ -4,7 +4,7 @@
 #include "machine/door.h"
 #include "machine/dos_numbers.h"
 #include "machine/exit_hooks.h"
-#include "report/program.h"
+#include "report/exit_statuses.h"
 
 namespace report {
 
