@@ -30,6 +30,17 @@ inline size_t StringLength(const char* text) {
 // passed over whole when its first byte differs from prefix's.
 const char* NextStringWith(const char* list, const char* prefix, size_t count);
 
+// A counted string: a length byte, then room for 255 characters.
+constexpr size_t kCountedCapacity = 255;
+
+// In a list as NextStringWith's: appends to the counted string at counted
+// the value of the first string that is the count bytes at key (count at
+// least 1, none of them NUL) followed by "=", as much of it as the counted
+// string has room for. Nothing when no string is, or when key holds "="
+// (a name ends at its first "=", so it can never be key). The walk, the
+// "=" and the copy in one, for the message lookup.
+void AppendValue(unsigned char* counted, const char* list, const char* key, size_t count);
+
 // Copies count bytes from from to to; the two blocks may overlap.
 void CopyBytes(char* to, const char* from, size_t count);
 

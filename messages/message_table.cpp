@@ -6,48 +6,25 @@ namespace messages {
 
 using text::Text;
 
+static_assert(text::kTextCapacity == machine::kCountedCapacity, "a Text is a counted string");
+
 const char* ActiveTable = nullptr;
 
 void StartLookup() {
   ActiveTable = nullptr;
 }
 
-namespace {
-
-// Where the VALUE of key lies in the active table, with its length in
-// length; nullptr and 0 where MessageText gives the empty Text. For a key
-// known to hold no NUL (one cut from a NUL-terminated string, or checked):
-// the walk itself.
-const char* FindValue(const char* key, size_t keyLength, size_t& length) {
-  length = 0;
-  if (keyLength == 0 || ActiveTable == nullptr) return nullptr;
-  // The entries that begin with the key, in order; the first with its "="
-  // right after the key is the one, unless the key holds an "=" itself:
-  // the NAME then ends inside the key, in this entry and in any other.
-  // (An entry passed over goes on to its NUL from after the key, whose bytes
-  // it holds.)
-  for (const char* entry = machine::NextStringWith(ActiveTable, key, keyLength); *entry != '\0';
-       entry = machine::NextStringWith(machine::PastNul(entry + keyLength), key, keyLength)) {
-    if (entry[keyLength] == '=') {
-      if (machine::FindByte(key, '=', keyLength) != nullptr) return nullptr;
-      const char* value = entry + keyLength + 1;
-      length = machine::StringLength(value);
-      return value;
-    }
-  }
-  return nullptr;
-}
-
-}  // namespace
-
 bool HoldsNul(const char* key, size_t length) {
   return machine::FindByte(key, '\0', length) != nullptr;
 }
 
 void AppendMessage(Text& text, const char* key, size_t keyLength) {
-  size_t length;
-  const char* value = FindValue(key, keyLength, length);
-  if (value != nullptr) text::AppendChars(text, value, length);
+  // The first entry whose NAME is the key and whose "=" follows it: the
+  // walk, the "=" and the capped copy are one primitive, where the 8086
+  // build spends most of its time.
+  if (keyLength != 0 && ActiveTable != nullptr) {
+    machine::AppendValue(&text.length, ActiveTable, key, keyLength);
+  }
 }
 
 void AppendMessage(Text& text, const Text& key) {

@@ -117,6 +117,83 @@ _ZN7machine14NextStringWithEPKcS1_j:
         popw    %si
         ret
 
+# void machine::AppendValue(unsigned char* counted, const char* list,
+#                           const char* key, size_t count)
+# count arrives in msp430_r15. NextStringWith's walk; at a string that holds
+# the whole key, the byte after it must be "=", and the value goes on to
+# its NUL, which REPNE SCASB finds before the copy.
+        .section .text.append_value, "ax"
+        .globl  _ZN7machine11AppendValueEPhPKcS2_j
+_ZN7machine11AppendValueEPhPKcS2_j:
+        pushw   %si
+        pushw   %di
+        pushw   %bx                     # the counted string
+        movw    %cx, %di                # the list
+        movw    %dx, %bx
+        movb    (%bx), %ah              # the key's first byte
+        incw    %bx                     # the rest of it
+        movw    msp430_r15, %dx
+        decw    %dx
+        xorb    %al, %al
+        movw    $-1, %cx                # a list is far shorter than 64K
+        jmp     2f
+1:      repne scasb                     # past this string's NUL
+2:      cmpb    %ah, (%di)
+        je      3f
+        cmpb    %al, (%di)              # the empty string ends the list
+        jne     1b
+        jmp     7f
+3:      incw    %di                     # the first byte is the key's: the rest
+        movw    %bx, %si
+        movw    %dx, %cx
+        jcxz    4f
+        repe cmpsb
+        jne     5f
+4:      movw    $-1, %cx
+        cmpb    $'=', (%di)             # the whole key: then "=", or on from
+        jne     1b                      # the byte after it, maybe its NUL
+        leaw    1(%di), %bp             # the value
+        leaw    -1(%bx), %di            # a key that holds "=" is no name
+        movw    %dx, %cx
+        incw    %cx
+        movb    $'=', %al
+        repne scasb
+        je      7f
+        movw    %bp, %di                # the value's length, to its NUL
+        xorb    %al, %al
+        movw    $-1, %cx
+        repne scasb
+        notw    %cx
+        decw    %cx
+        popw    %bx
+        movb    (%bx), %al              # what the counted string holds
+        movb    $255, %dl               # and the room after it
+        subb    %al, %dl
+        xorb    %dh, %dh
+        cmpw    %dx, %cx
+        jbe     6f
+        movw    %dx, %cx
+6:      addb    %cl, (%bx)
+        xorb    %ah, %ah
+        movw    %bx, %di
+        incw    %di
+        addw    %ax, %di
+        movw    %bp, %si
+        shrw    $1, %cx                 # words, then the odd byte
+        rep movsw
+        adcw    %cx, %cx
+        rep movsb
+        popw    %di
+        popw    %si
+        ret
+5:      decw    %di                     # not this string: on from the byte that
+        movw    $-1, %cx                # differed, which may be its NUL
+        jmp     1b
+7:      popw    %bx
+        popw    %di
+        popw    %si
+        ret
+
 # void machine::CopyBytes(char* to, const char* from, size_t count)
 # void* memmove(void* dst, const void* src, size_t n), memcpy: BX stays dst.
 # Backwards only when to lies inside from's count bytes, where a forward

@@ -6,6 +6,20 @@
 
 namespace machine {
 
+namespace {
+
+// NextStringWith's walk; AppendValue's too, so that the walk of a lookup is
+// one call of AppendValue and no other entry point.
+const char* Next(const char* list, const char* prefix, size_t count) {
+  // strncmp stops at the string's NUL: nothing past it is read.
+  while (*list != '\0' && (*list != *prefix || std::strncmp(list, prefix, count) != 0)) {
+    list += std::strlen(list) + 1;
+  }
+  return list;
+}
+
+}  // namespace
+
 const char* FindByte(const char* block, char c, size_t count) {
   return static_cast<const char*>(std::memchr(block, c, count));
 }
@@ -20,11 +34,23 @@ const char* PastNul(const char* block) {
 }
 
 const char* NextStringWith(const char* list, const char* prefix, size_t count) {
-  // strncmp stops at the string's NUL: nothing past it is read.
-  while (*list != '\0' && (*list != *prefix || std::strncmp(list, prefix, count) != 0)) {
-    list += std::strlen(list) + 1;
+  return Next(list, prefix, count);
+}
+
+void AppendValue(unsigned char* counted, const char* list, const char* key, size_t count) {
+  // An entry that begins with the key but has no "=" after it is passed
+  // from after the key, whose bytes it holds.
+  for (const char* entry = Next(list, key, count); *entry != '\0';
+       entry = Next(PastNul(entry + count), key, count)) {
+    if (entry[count] != '=') continue;
+    if (std::memchr(key, '=', count) != nullptr) return;
+    const char* value = entry + count + 1;
+    const size_t room = kCountedCapacity - *counted;
+    const size_t length = std::min(std::strlen(value), room);
+    std::memcpy(counted + 1 + *counted, value, length);
+    *counted = static_cast<unsigned char>(*counted + length);
+    return;
   }
-  return list;
 }
 
 void CopyBytes(char* to, const char* from, size_t count) {

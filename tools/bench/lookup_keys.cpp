@@ -8,7 +8,7 @@
 // note the key and call the real function. Calls inside message_table.cpp
 // itself are not redirected, so each lookup is noted once. As a check, the
 // walks that start at the table's first entry are counted too (each lookup
-// that searches calls machine::NextStringWith on the table's start once): a
+// that searches calls machine::AppendValue on the table's start once): a
 // new entry point that the list of wrappers misses makes the two disagree.
 //
 // Writes into OUT_DIR:
@@ -64,8 +64,8 @@ void RealAppendSuffix(text::Text&, const text::Text&, const char*)
     TARNWICK_NAME(__real__ZN8messages13AppendMessageERN4text4TextERKS1_PKc);
 void RealAppendCountSuffix(text::Text&, const char*, size_t, const char*, size_t)
     TARNWICK_NAME(__real__ZN8messages13AppendMessageERN4text4TextEPKcmS4_m);
-const char* RealNextStringWith(const char*, const char*, size_t)
-    TARNWICK_NAME(__real__ZN7machine14NextStringWithEPKcS1_m);
+void RealAppendValue(unsigned char*, const char*, const char*, size_t)
+    TARNWICK_NAME(__real__ZN7machine11AppendValueEPhPKcS2_m);
 
 text::Text WrapMessageTextOfText(const text::Text& key)
     TARNWICK_NAME(__wrap__ZN8messages11MessageTextERKN4text4TextE);
@@ -82,8 +82,8 @@ void WrapAppendSuffix(text::Text& text, const text::Text& base, const char* suff
 void WrapAppendCountSuffix(text::Text& text, const char* base, size_t baseLength,
                            const char* suffix, size_t suffixLength)
     TARNWICK_NAME(__wrap__ZN8messages13AppendMessageERN4text4TextEPKcmS4_m);
-const char* WrapNextStringWith(const char* list, const char* prefix, size_t count)
-    TARNWICK_NAME(__wrap__ZN7machine14NextStringWithEPKcS1_m);
+void WrapAppendValue(unsigned char* counted, const char* list, const char* key, size_t count)
+    TARNWICK_NAME(__wrap__ZN7machine11AppendValueEPhPKcS2_m);
 
 text::Text WrapMessageTextOfText(const text::Text& key) {
   Note(key);
@@ -121,9 +121,9 @@ void WrapAppendCountSuffix(text::Text& text, const char* base, size_t baseLength
   Note(key.data(), key.size());
   RealAppendCountSuffix(text, base, baseLength, suffix, suffixLength);
 }
-const char* WrapNextStringWith(const char* list, const char* prefix, size_t count) {
+void WrapAppendValue(unsigned char* counted, const char* list, const char* key, size_t count) {
   if (list == messages::ActiveTable) ++walks_from_start;
-  return RealNextStringWith(list, prefix, count);
+  RealAppendValue(counted, list, key, count);
 }
 
 namespace {

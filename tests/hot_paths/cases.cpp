@@ -1,0 +1,175 @@
+#include "tests/hot_paths/cases.h"
+
+#include "messages/builtin_messages.h"
+#include "messages/message_table.h"
+#include "text/text.h"
+
+namespace hot_paths {
+
+namespace {
+
+using text::Text;
+
+Sink Out = nullptr;
+char Line[1200];
+uint16_t Used = 0;
+
+void Put(const char* chars, uint16_t count, bool escaped) {
+  constexpr char kHex[] = "0123456789ABCDEF";
+  for (uint16_t i = 0; i < count; ++i) {
+    const uint8_t c = static_cast<uint8_t>(chars[i]);
+    if (Used + 4u > sizeof Line) return;  // a line is cut rather than overrun
+    if (!escaped || (c >= 0x20 && c < 0x7F && c != '\\')) {
+      Line[Used++] = static_cast<char>(c);
+    } else {
+      Line[Used++] = '\\';
+      Line[Used++] = kHex[c >> 4];
+      Line[Used++] = kHex[c & 0x0F];
+    }
+  }
+}
+
+void Put(const char* string) {
+  uint16_t count = 0;
+  while (string[count] != '\0') ++count;
+  Put(string, count, false);
+}
+
+void PutNumber(uint16_t value) {
+  char digits[5];
+  uint8_t at = sizeof digits;
+  do {
+    digits[--at] = static_cast<char>('0' + value % 10);
+    value = static_cast<uint16_t>(value / 10);
+  } while (value != 0);
+  Put(digits + at, static_cast<uint16_t>(sizeof digits - at), false);
+}
+
+// The length, then the characters, a leading run of "<" (Filled's) as its count.
+void PutText(const Text& text) {
+  PutNumber(text.length);
+  uint16_t run = 0;
+  while (run < text.length && text.chars[run] == '<') ++run;
+  Put(" <*");
+  PutNumber(run);
+  Put(" \"");
+  Put(text.chars + run, static_cast<uint16_t>(text.length - run), true);
+  Put("\"");
+}
+
+void EndLine() {
+  Line[Used++] = '\n';
+  Out(Line, Used);
+  Used = 0;
+}
+
+uint16_t Length(const char* string) {
+  uint16_t count = 0;
+  while (string[count] != '\0') ++count;
+  return count;
+}
+
+// --- The lookup ------------------------------------------------------------
+
+// A Text of start bytes "<" (the cap is 255: from 250 a long value is cut).
+Text Filled(uint8_t start) {
+  Text text;
+  text.length = start;
+  for (uint8_t i = 0; i < start; ++i) text.chars[i] = '<';
+  return text;
+}
+
+// One lookup of the count bytes at key appended to a Text of start bytes.
+void Lookup(const char* table, const char* what, const char* key, uint16_t count, uint8_t start) {
+  messages::ActiveTable = table;
+  Text text = Filled(start);
+  messages::AppendMessage(text, key, count);
+  Put("lookup ");
+  Put(what);
+  Put(" [");
+  Put(key, count, true);
+  Put("] after ");
+  PutNumber(start);
+  Put(": ");
+  PutText(text);
+  EndLine();
+}
+
+// Every NAME of the built-in table, its NAME less its last byte and with
+// one more: each entry is found where it lies, and none by a part of it.
+void BuiltinLookups() {
+  static char key[300];
+  for (const char* entry = messages::BuiltinMessages; *entry != '\0';) {
+    uint16_t name = 0;
+    while (entry[name] != '=' && entry[name] != '\0') ++name;
+    for (uint16_t i = 0; i < name; ++i) key[i] = entry[i];
+    key[name] = 'X';
+    Lookup(messages::BuiltinMessages, "builtin", key, name, 0);
+    if (name > 1)
+      Lookup(messages::BuiltinMessages, "builtin", key, static_cast<uint16_t>(name - 1), 0);
+    Lookup(messages::BuiltinMessages, "builtin", key, static_cast<uint16_t>(name + 1), 0);
+    Lookup(messages::BuiltinMessages, "builtin", key, name, 250);
+    entry += Length(entry) + 1;
+  }
+}
+
+// Tables made to trip the walk: entries that begin like the key but end
+// inside it or go on past it, names with no "=", empty values, a key that
+// holds "=", the first of two entries of one name, and values longer than
+// a Text.
+void AdversarialLookups() {
+  static const char kPrefixes[] = "A\0AB\0ABC\0AB=x\0ABC=y\0A=z\0\0";
+  static const char kNoEquals[] = "KEY\0KEYS\0KEY\0KEY=v\0\0";
+  static const char kEmpty[] = "E=\0F=f\0=g\0\0";
+  static const char kEquals[] = "A=B=c\0A=B\0A=d\0\0";
+  static const char kTwice[] = "N=first\0N=second\0\0";
+  static const char kNothing[] = "\0";
+  struct Case {
+    const char* table;
+    const char* what;
+    const char* key;
+  };
+  static const Case kCases[] = {
+      {kPrefixes, "prefixes", "A"},   {kPrefixes, "prefixes", "AB"},
+      {kPrefixes, "prefixes", "ABC"}, {kPrefixes, "prefixes", "ABCD"},
+      {kPrefixes, "prefixes", "B"},   {kNoEquals, "no-equals", "KEY"},
+      {kNoEquals, "no-equals", "KE"}, {kNoEquals, "no-equals", "KEYS"},
+      {kEmpty, "empty", "E"},         {kEmpty, "empty", "F"},
+      {kEmpty, "empty", "G"},         {kEquals, "equals", "A"},
+      {kEquals, "equals", "A=B"},     {kEquals, "equals", "A="},
+      {kEquals, "equals", "="},       {kTwice, "twice", "N"},
+      {kNothing, "nothing", "A"},     {kPrefixes, "prefixes", "AB=x"},
+  };
+  static const uint8_t kStarts[] = {0, 254, 255};
+  for (const Case& c : kCases) {
+    for (uint8_t start : kStarts) Lookup(c.table, c.what, c.key, Length(c.key), start);
+  }
+  // A value of 300 bytes, after one of 255 that ends on an odd count
+  // (the copy goes by words).
+  static char longTable[700];
+  uint16_t at = 0;
+  static const char* const kNames[] = {"ODD", "LONG"};
+  for (const char* name : kNames) {
+    for (uint16_t i = 0; name[i] != '\0'; ++i) longTable[at++] = name[i];
+    longTable[at++] = '=';
+    const uint16_t count = name[0] == 'O' ? 255 : 300;
+    for (uint16_t i = 0; i < count; ++i) longTable[at++] = static_cast<char>('a' + i % 26);
+    longTable[at++] = '\0';
+  }
+  longTable[at] = '\0';
+  static const uint8_t kLongStarts[] = {0, 1, 2, 100, 254};
+  for (const char* key : kNames) {
+    for (uint8_t start : kLongStarts) Lookup(longTable, "long", key, Length(key), start);
+  }
+}
+
+}  // namespace
+
+void RunCases(Sink sink) {
+  Out = sink;
+  BuiltinLookups();
+  AdversarialLookups();
+  messages::ActiveTable = nullptr;
+}
+
+}  // namespace hot_paths
