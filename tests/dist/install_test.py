@@ -248,18 +248,22 @@ def main():
     if case not in CASES:
         print(f"install_test.py: unknown case {case}", file=sys.stderr)
         return 2
-    with tempfile.TemporaryDirectory(prefix="tarnwick-install.") as work:
-        try:
+    try:
+        with tempfile.TemporaryDirectory(prefix="tarnwick-install.") as work:
             CASES[case](build, Path(work))
-        except freedos.Skip as skip:
-            print(f"skipped: {skip}")
-            return SKIPPED
-        except HarnessError as failure:
-            print(f"{case}: the harness failed, nothing was tested: {failure}", file=sys.stderr)
-            return 1
-        except CaseFailed as failure:
-            print(f"{case}: {failure}", file=sys.stderr)
-            return 1
+    except freedos.Skip as skip:
+        print(f"skipped: {skip}")
+        return SKIPPED
+    except HarnessError as failure:
+        print(f"{case}: the harness failed, nothing was tested: {failure}", file=sys.stderr)
+        return 1
+    except CaseFailed as failure:
+        print(f"{case}: {failure}", file=sys.stderr)
+        return 1
+    except OSError as error:  # a full disk, a folder that cannot be written
+        print(f"{case}: cannot set up the boot floppy: {error.filename or ''}: {error.strerror}",
+              file=sys.stderr)
+        return 1
     for failure in failures:
         print(f"{case}: FAIL: {failure}", file=sys.stderr)
     if failures:

@@ -7,7 +7,7 @@
 # A bad medium must give exit status 2, nothing on standard output and one
 # line on standard error that names the file and what is wrong with it, and
 # never an exit status of the program, which did not run. When DOSBox itself
-# fails the status is 125. When the program ran, standard output is the
+# fails, or the runner cannot make its own files, the status is 125. When the program ran, standard output is the
 # report alone and standard error one line with its exit status.
 set -u
 
@@ -39,10 +39,22 @@ as_user() {
   fi
 }
 
-# run [as-user] FLOPPY CDROM HDD: run-tarnwick as make run calls it.
+# limited KB COMMAND...: COMMAND with no file it writes longer than KB
+# kilobytes, a write past that refused (File too large) as a full disk
+# refuses one, without a disk of that size to fill.
+limited() {
+  local kb=$1
+  shift
+  bash -c 'trap "" XFSZ; ulimit -f "$0"; exec "$@"' "$kb" "$@"
+}
+
+# run [as-user | limited KB] FLOPPY CDROM HDD: run-tarnwick as make run calls it.
 run() {
   local prefix=()
-  if [ "$1" = as-user ]; then prefix=(as_user); shift; fi
+  case "$1" in
+    as-user) prefix=(as_user); shift ;;
+    limited) prefix=(limited "$2"); shift 2 ;;
+  esac
   status=0
   "${prefix[@]}" "$tools/run-tarnwick" "$program" "$1" "$2" "$3" > "$work/out" 2> "$work/err" ||
     status=$?
@@ -67,6 +79,20 @@ dosbox_failed() {
   [ ! -s "$work/out" ] || fail "standard output is not empty"
   grep -qF -- "$phrase" "$work/err" || fail "standard error does not say \"$phrase\""
   ! grep -q 'exit status' "$work/err" || fail "an exit status of a program that did not run"
+}
+
+# not_set_up PHRASE: the runner could not make what DOSBox needs: status
+# 125, no report, and one line of its own that says why (no shell's
+# "line N:" message).
+not_set_up() {
+  local phrase=$1
+  [ "$status" -eq 125 ] || fail "exit status $status, expected 125"
+  [ ! -s "$work/out" ] || fail "standard output is not empty"
+  [ "$(wc -l < "$work/err")" -eq 1 ] || fail "standard error is not one line"
+  grep -q '^make run: ' "$work/err" || fail "the line is not the runner's own"
+  ! grep -q 'line [0-9]*:' "$work/err" || fail "the shell's words instead of the runner's"
+  grep -qF -- "$phrase" "$work/err" || fail "standard error does not say \"$phrase\""
+  ! grep -q ': *$' "$work/err" || fail "no reason after the last colon"
 }
 
 # ran STATUS: the program ran and ended with STATUS; the status line names it.
@@ -147,6 +173,20 @@ case "$case_name" in
   dosbox-does-nothing)
     printf '#!/bin/sh\nexit 0\n' > "$work/dosbox"; chmod +x "$work/dosbox"
     DOSBOX=$work/dosbox run "" "" ""; dosbox_failed "DOSBox ended before TARNWICK.COM finished" ;;
+  # No room for the runner's own files: said in one line, status 125.
+  work-folder-missing)
+    TMPDIR=$work/none run "" "" ""; not_set_up "cannot make a work folder in $work/none: No such file" ;;
+  no-room-for-media)
+    run limited 64 "" "" ""; not_set_up "cannot make the default floppy and CD" ;;
+  no-room-for-the-program)
+    floppy "$work/a.img"
+    run limited 4 "$work/a.img" "" ""; not_set_up "copying $program: File too large" ;;
+  dosbox-leaves-no-status)
+    # A DOSBox that ran the batch as far as an empty C:\RC.TXT, as one on a
+    # full disk does.
+    printf '#!/bin/sh\nc=$(sed -n "s/^mount c \\"\\(.*\\)\\"$/\\1/p" "$2")\n: > "$c/RC.TXT"\n' > "$work/dosbox"
+    chmod +x "$work/dosbox"
+    DOSBOX=$work/dosbox run "" "" ""; not_set_up "left C:\RC.TXT without TARNWICK.COM's exit status" ;;
   # The program ran: its report alone on standard output, its status on
   # standard error.
   default-media)
