@@ -3,6 +3,7 @@
 #include <set>
 #include <string>
 
+#include "tools/to8086/instruction_effects.h"
 #include "tools/to8086/passes.h"
 
 namespace to8086 {

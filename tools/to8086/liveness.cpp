@@ -1,3 +1,4 @@
+#include "tools/to8086/instruction_effects.h"
 #include "tools/to8086/passes.h"
 
 namespace to8086 {

@@ -1,6 +1,7 @@
 // The MSP430 operations the translator knows, one row each: what a pass
-// needs to know of an operation is in its row (operations.cpp), and every
-// pass looks it up by the enumeration, never by the mnemonic.
+// needs to know of an operation is in its row (operation_list.def, the one
+// list of them), and every pass looks it up by the enumeration, never by the
+// mnemonic.
 #pragma once
 
 #include <cstdint>
@@ -10,27 +11,14 @@
 
 namespace to8086 {
 
-// clang-format off
+// One for each row of operation_list.def, in its order; Count is the number
+// of rows.
 enum class Op : uint8_t {
-  Unknown,  // a mnemonic the translator does not know
-  // Core instructions with a source and a destination.
-  Mov, Add, Addc, Sub, Subc, Cmp, Bit, Bic, Bis, Xor, And,
-  // Core instructions with one operand.
-  Rra, Rrc, Swpb, Sxt, Push, Call,
-  // Jumps; jz, jhs and jlo are other names of jeq, jc and jnc.
-  Jmp, Jeq, Jz, Jne, Jnz, Jc, Jhs, Jnc, Jlo, Jn, Jge, Jl,
-  // Emulated instructions the passes keep as they are.
-  Ret, Br, Pop, Nop, Clrc, Setc,
-  // Emulated instructions normalising writes as a core one.
-  Clr, Inc, Incd, Dec, Decd, Tst, Inv, Adc, Sbc, Rla, Rlc,
-  // Made by fusing idioms (fuse_idioms.cpp), never written in the source:
-  // sbit #k, rX  rX := status bit k (0 C, 1 Z, 2 N), as mov r2, rX / k times
-  //              rra rX / and #1, rX leave it, flags included;
-  // notc rX      rX := not C, as mov #1, rX / bic r2, rX;
-  // srl rX       logical shift right by one, as clrc / rrc rX.
-  Sbit, Notc, Srl,
+#define OPERATION(op, ...) op,
+#include "tools/to8086/operation_list.def"
+#undef OPERATION
+  Count
 };
-// clang-format on
 
 // What an operation does with its operands.
 enum class Shape : uint8_t {
@@ -107,16 +95,5 @@ Op OpNamed(const std::string& mnemonic);
 
 // Its number of operands.
 size_t OperandCount(Shape shape);
-
-struct Instruction;
-
-// What a normalised instruction reads and writes of the flags, and how
-// control leaves it: its row, and where it matters its operands. A call's
-// flags count as written, since it leaves them undefined.
-unsigned FlagsRead(const Instruction& instruction);
-unsigned FlagsWritten(const Instruction& instruction);
-Transfer TransferOf(const Instruction& instruction);
-// The label a jump or branch goes to ("" for an indirect branch).
-std::string TargetOf(const Instruction& instruction);
 
 }  // namespace to8086
