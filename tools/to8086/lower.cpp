@@ -19,35 +19,35 @@ const std::set<std::string> kKept = {
 // Directives only LLVM's tools read.
 const std::set<std::string> kDropped = {".addrsig", ".addrsig_sym"};
 
-std::vector<std::string> Directive(const SourceLine& line, bool code) {
-  if (kDropped.count(line.name) || line.name.rfind(".cfi_", 0) == 0) return {};
+// Whether the directive is kept as written.
+bool Kept(const SourceLine& line, bool code) {
+  if (kDropped.count(line.name) || line.name.rfind(".cfi_", 0) == 0) return false;
   if (kKept.count(line.name) == 0) {
     throw TranslateError(line.number, line.text, "unknown directive " + line.name);
   }
   // Code needs no alignment on the 8086; data keeps what clang asked for.
-  if (code && (line.name == ".p2align" || line.name == ".balign")) return {};
-  return {line.name + (line.arguments.empty() ? "" : "\t" + line.arguments)};
+  return !(code && (line.name == ".p2align" || line.name == ".balign"));
 }
 
 }  // namespace
 
-std::vector<std::vector<std::string>> Lower(const std::vector<SourceLine>& lines,
-                                            const std::vector<LineSection>& sections,
-                                            const std::vector<CodeNode>& nodes) {
+std::vector<LoweredLine> Lower(const std::vector<SourceLine>& lines,
+                               const std::vector<LineSection>& sections,
+                               const std::vector<CodeNode>& nodes) {
   std::map<size_t, const CodeNode*> node_at;
   for (const CodeNode& node : nodes) node_at[node.line] = &node;
-  std::vector<std::vector<std::string>> lowered(lines.size());
+  std::vector<LoweredLine> lowered(lines.size());
   for (size_t i = 0; i < lines.size(); ++i) {
     const SourceLine& line = lines[i];
     if (line.kind == SourceLine::Directive) {
-      lowered[i] = Directive(line, sections[i].code);
+      lowered[i].directive = Kept(line, sections[i].code);
       continue;
     }
     const auto node = node_at.find(i);
     if (line.kind != SourceLine::Code || node == node_at.end()) continue;
     const CodeNode& code = *node->second;
     try {
-      lowered[i] = LowerInstruction(code.instruction, code.before, code.live_after).code;
+      lowered[i].code = LowerInstruction(code.instruction, code.before, code.live_after).code;
     } catch (const std::invalid_argument& e) {
       throw TranslateError(line.number, line.text, e.what());
     }

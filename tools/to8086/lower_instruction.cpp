@@ -12,32 +12,55 @@ namespace {
   throw std::invalid_argument(reason);
 }
 
+using x86::Reg;
+
 // An 8086 operand for a translated MSP430 operand.
 struct Loc {
   enum Kind { Reg, Mem, Imm } kind = Reg;
-  std::string word;  // for word access
-  std::string byte;  // for byte access; empty when the register has no byte half
-  std::string high;  // high byte of a register's home, cleared by byte writes
-  int home = -1;     // the MSP430 register this is the home of
+  x86::Operand word;  // for word access
+  x86::Operand byte;  // for byte access; empty when the register has no byte half
+  x86::Operand high;  // high byte of a register's home, cleared by byte writes
+  int home = -1;      // the MSP430 register this is the home of
   bool in_ax = false;
   long value = 0;  // Imm: the value when numeric
   bool numeric = false;
 };
 
+const x86::Operand kAx = x86::Register(Reg::Ax), kAl = x86::Register(Reg::Al),
+                   kAh = x86::Register(Reg::Ah), kBp = x86::Register(Reg::Bp),
+                   kSp = x86::Register(Reg::Sp), kZero = x86::Immediate("0"),
+                   kOne = x86::Immediate("1"), kNextLocal = x86::Label("1f"),
+                   kLocal = x86::Label("1");
+
 Loc Ax() {
   Loc loc;
-  loc.word = "%ax";
-  loc.byte = "%al";
-  loc.high = "%ah";
+  loc.word = kAx;
+  loc.byte = kAl;
+  loc.high = kAh;
   loc.in_ax = true;
   return loc;
 }
 
-Loc MemoryAt(const std::string& address) {
+Loc MemoryAt(const x86::Operand& address) {
   Loc loc;
   loc.kind = Loc::Mem;
   loc.word = loc.byte = address;
   return loc;
+}
+
+// The width of the 8086 form of an MSP430 operation of this width.
+x86::Width Sized(Width width) {
+  return width == Width::Byte ? x86::Width::Byte : x86::Width::Word;
+}
+
+// The register or memory word that is a register's home.
+x86::Operand WordOf(const RegisterHome& home) {
+  return home.kind == RegisterHome::Memory ? x86::Memory(home.memory) : x86::Register(home.reg);
+}
+
+// Whether a location is the stack pointer's home.
+bool IsStack(const Loc& loc) {
+  return IsStackPointer(loc.home);
 }
 
 class Lowering {
@@ -49,10 +72,16 @@ class Lowering {
   Lowered Run(const Instruction& ins);
 
  private:
-  void Emit(const std::string& line) { code_.push_back(line); }
-  void Emit(const std::string& op, const std::string& a) { Emit(op + "\t" + a); }
-  void Emit(const std::string& op, const std::string& a, const std::string& b) {
-    Emit(op + "\t" + a + ", " + b);
+  void Emit(x86::Op op, x86::Width width = x86::Width::None, const x86::Operand& a = {},
+            const x86::Operand& b = {}) {
+    code_.push_back(x86::Instruction{op, width, {a, b}});
+  }
+  void Emit(x86::Op op, const x86::Operand& a) { Emit(op, x86::Width::None, a); }
+  void EmitWord(x86::Op op, const x86::Operand& a, const x86::Operand& b = {}) {
+    Emit(op, x86::Width::Word, a, b);
+  }
+  void EmitByte(x86::Op op, const x86::Operand& a, const x86::Operand& b = {}) {
+    Emit(op, x86::Width::Byte, a, b);
   }
 
   // The 8086 flags are about to change although the MSP430 instruction
@@ -60,7 +89,7 @@ class Lowering {
   void SaveFlags();
   void RestoreFlags();
 
-  std::string Address(int reg, const std::string& displacement);
+  x86::Operand Address(int reg, const std::string& displacement);
   Loc RegisterLoc(int reg, bool source);
   Loc Source(const Operand& operand, Width width);
   Loc Destination(const Operand& operand);
@@ -73,32 +102,36 @@ class Lowering {
   // Source and destination are never both in memory: TwoOperand has put
   // such a source in AX first.
   void Move(Width width, Loc source, const Loc& destination);
-  void Binary(const std::string& op, Width width, Loc source, const Loc& destination, bool writes);
-  // op of the destination in place; a shift goes by one.
-  void Unary(const std::string& op, Width width, const Loc& destination, bool shift = false);
+  void Binary(x86::Op op, Width width, Loc source, const Loc& destination, bool writes);
+  // op of the destination in place; a shift goes by one. what names it in a
+  // refusal.
+  void Unary(x86::Op op, const char* what, Width width, const Loc& destination, bool shift = false);
   // The flags the 8086 form of the operation leaves, as its row says.
   void SetFlags(const Operation& row);
+  // CF made to hold what the row's instruction takes in.
+  void CarryIn(const Operation& row);
   void TwoOperand(const Instruction& ins);
   void OneOperand(const Instruction& ins);
+  void Branch(const Instruction& ins);
   void Jump(const Instruction& ins);
   void StatusBit(const Instruction& ins);
   // The jump that is taken when the MSP430 carry is set, or clear.
-  std::string JumpOnCarry(bool set);
+  x86::Op JumpOnCarry(bool set);
 
   MachineState state_;
   unsigned live_;
-  std::vector<std::string> code_;
-  std::vector<std::string> after_;  // after the body: autoincrements
-  int temporary_ = 0;               // bytes this lowering has pushed for itself
+  std::vector<x86::Instruction> code_;
+  std::vector<x86::Instruction> after_;  // after the body: autoincrements
+  int temporary_ = 0;                    // bytes this lowering has pushed for itself
 };
 
 void Lowering::SaveFlags() {
-  Emit("pushf");
+  Emit(x86::Op::Pushf);
   temporary_ += 2;
 }
 
 void Lowering::RestoreFlags() {
-  Emit("popf");
+  Emit(x86::Op::Popf);
   temporary_ -= 2;
 }
 
@@ -106,33 +139,31 @@ void Lowering::Forget(int reg) {
   if (state_.bp == MachineState::Bp::Copy && state_.bp_value == reg) state_.ForgetBp();
 }
 
-std::string Lowering::Address(int reg, const std::string& displacement) {
-  if (reg == 1) {
+x86::Operand Lowering::Address(int reg, const std::string& displacement) {
+  if (IsStackPointer(reg)) {
     long offset = 0;
     if (!displacement.empty() && !IntegerValue(displacement, offset)) {
       Refuse("a stack offset that is not a number");
     }
     // The frame: BP = SP + d, with SP the MSP430 program's own.
     if (state_.bp != MachineState::Bp::Frame) {
-      Emit("movw", "%sp", "%bp");
+      EmitWord(x86::Op::Mov, kSp, kBp);
       state_.bp = MachineState::Bp::Frame;
       state_.bp_value = -temporary_;
     }
-    return std::to_string(offset - state_.bp_value) + "(%bp)";
+    return x86::Memory(std::to_string(offset - state_.bp_value), Reg::Bp);
   }
   const RegisterHome& home = HomeOf(reg);
-  if (home.kind == RegisterHome::Cpu && home.addresses) {
-    return displacement + "(" + home.word + ")";
-  }
+  if (home.kind == RegisterHome::Cpu && home.addresses) return x86::Memory(displacement, home.reg);
   if (home.kind != RegisterHome::Cpu && home.kind != RegisterHome::Memory) {
     Refuse("r" + std::to_string(reg) + " as an address");
   }
   if (state_.bp != MachineState::Bp::Copy || state_.bp_value != reg) {
-    Emit("movw", home.word, "%bp");
+    EmitWord(x86::Op::Mov, WordOf(home), kBp);
     state_.bp = MachineState::Bp::Copy;
     state_.bp_value = reg;
   }
-  return displacement + "(%bp)";
+  return x86::Memory(displacement, Reg::Bp);
 }
 
 Loc Lowering::RegisterLoc(int reg, bool source) {
@@ -142,18 +173,20 @@ Loc Lowering::RegisterLoc(int reg, bool source) {
   switch (home.kind) {
     case RegisterHome::Cpu:
       loc.kind = Loc::Reg;
-      loc.word = home.word;
-      loc.byte = home.low;
-      if (!home.low.empty()) loc.high = "%" + std::string(1, home.word[1]) + "h";
+      loc.word = x86::Register(home.reg);
+      if (home.byte != Reg::None) {
+        loc.byte = x86::Register(home.byte);
+        loc.high = x86::Register(x86::HighByte(home.reg));
+      }
       return loc;
     case RegisterHome::Memory:
       loc.kind = Loc::Mem;
-      loc.word = loc.byte = home.word;
-      loc.high = home.word + "+1";
+      loc.word = loc.byte = x86::Memory(home.memory);
+      loc.high = x86::Memory(home.memory + "+1");
       return loc;
     case RegisterHome::StackPointer:
       loc.kind = Loc::Reg;
-      loc.word = "%sp";
+      loc.word = x86::Register(home.reg);
       return loc;
     case RegisterHome::Status:
       if (!source) Refuse("writing the status register");
@@ -177,10 +210,10 @@ Loc Lowering::Source(const Operand& operand, Width width) {
         value &= width == Width::Byte ? 0xFF : 0xFFFF;
         loc.numeric = true;
         loc.value = value;
-        loc.word = loc.byte = "$" + std::to_string(value);
+        loc.word = loc.byte = x86::Immediate(std::to_string(value));
       } else {
         if (width == Width::Byte) Refuse("a byte operation on an address");
-        loc.word = loc.byte = "$" + operand.expr;
+        loc.word = loc.byte = x86::Immediate(operand.expr);
       }
       return loc;
     }
@@ -194,22 +227,23 @@ Loc Lowering::Source(const Operand& operand, Width width) {
       const RegisterHome& home = HomeOf(reg);
       const std::string step = width == Width::Byte ? "1" : "2";
       if (home.kind == RegisterHome::Cpu && home.addresses) {
-        after_.push_back("leaw\t" + step + "(" + home.word + "), " + home.word);
-        return MemoryAt("(" + home.word + ")");
+        const x86::Operand word = x86::Register(home.reg);
+        after_.push_back({x86::Op::Lea, x86::Width::Word, {x86::Memory(step, home.reg), word}});
+        return MemoryAt(x86::Memory("", home.reg));
       }
       if (home.kind != RegisterHome::Cpu && home.kind != RegisterHome::Memory) {
         Refuse("@r" + std::to_string(reg) + "+");
       }
       // The old value addresses through BP; the register steps on at once.
-      Emit("movw", home.word, "%bp");
+      EmitWord(x86::Op::Mov, WordOf(home), kBp);
       if (home.kind == RegisterHome::Cpu) {
-        Emit("leaw", step + "(%bp)", home.word);
+        EmitWord(x86::Op::Lea, x86::Memory(step, Reg::Bp), WordOf(home));
       } else {
-        Emit("leaw", step + "(%bp)", "%ax");
-        Emit("movw", "%ax", home.word);
+        EmitWord(x86::Op::Lea, x86::Memory(step, Reg::Bp), kAx);
+        EmitWord(x86::Op::Mov, kAx, WordOf(home));
       }
       state_.ForgetBp();
-      return MemoryAt("(%bp)");
+      return MemoryAt(x86::Memory("", Reg::Bp));
     }
   }
   Refuse("unknown operand");
@@ -224,7 +258,7 @@ Loc Lowering::InMemory(const Operand& operand) {
   switch (operand.mode) {
     case Mode::Absolute:
     case Mode::Symbolic:
-      return MemoryAt(operand.expr);
+      return MemoryAt(x86::Memory(operand.expr));
     case Mode::Indexed:
       return MemoryAt(Address(operand.reg, operand.expr));
     case Mode::Indirect:
@@ -258,7 +292,7 @@ void Lowering::StatusToAx() {
     case Carry::Unknown:
       Refuse("the status register is read where the carry is not known");
   }
-  Emit("call", helper);
+  Emit(x86::Op::Call, x86::Label(helper));
   state_.ForgetBp();
 }
 
@@ -266,17 +300,17 @@ void Lowering::CarryToCf(bool borrow) {
   // borrow: CF is to hold "not carry", as the 8086 SBB expects.
   switch (state_.carry) {
     case Carry::InCf:
-      if (borrow) Emit("cmc");
+      if (borrow) Emit(x86::Op::Cmc);
       break;
     case Carry::NotCf:
-      if (!borrow) Emit("cmc");
+      if (!borrow) Emit(x86::Op::Cmc);
       break;
     case Carry::NotZf:
       // carry = ZF clear
-      Emit(borrow ? "clc" : "stc");
-      Emit("jnz", "1f");
-      Emit(borrow ? "stc" : "clc");
-      Emit("1:");
+      Emit(borrow ? x86::Op::Clc : x86::Op::Stc);
+      Emit(x86::Op::Jnz, kNextLocal);
+      Emit(borrow ? x86::Op::Stc : x86::Op::Clc);
+      Emit(x86::Op::Label, kLocal);
       break;
     case Carry::Unknown:
       Refuse("the carry flag is not known here");
@@ -287,58 +321,57 @@ void Lowering::CarryToCf(bool borrow) {
 void Lowering::Move(Width width, Loc source, const Loc& destination) {
   if (width == Width::Word) {
     if (source.kind == Loc::Imm && source.numeric && source.value == 0 &&
-        destination.kind == Loc::Reg && live_ == 0 && destination.word != "%sp") {
-      Emit("xorw", destination.word, destination.word);
+        destination.kind == Loc::Reg && live_ == 0 && !IsStack(destination)) {
+      EmitWord(x86::Op::Xor, destination.word, destination.word);
       state_.ForgetFlags();
       return;
     }
     if (source.word == destination.word) return;
-    Emit("movw", source.word, destination.word);
+    EmitWord(x86::Op::Mov, source.word, destination.word);
     return;
   }
-  if (destination.word == "%sp" || source.word == "%sp") Refuse("a byte of the stack pointer");
+  if (IsStack(destination) || IsStack(source)) Refuse("a byte of the stack pointer");
   if (destination.home >= 0) {
     // A byte into a register: the register becomes the byte, zero-extended.
     if (source.kind == Loc::Imm) {
-      Emit("movw", source.byte, destination.word);
+      EmitWord(x86::Op::Mov, source.byte, destination.word);
       return;
     }
     if (destination.kind == Loc::Reg && !destination.byte.empty()) {
       if (source.kind == Loc::Reg && source.byte.empty()) {
-        Emit("movw", source.word, "%ax");
+        EmitWord(x86::Op::Mov, source.word, kAx);
         source = Ax();
       }
-      if (source.byte != destination.byte) Emit("movb", source.byte, destination.byte);
-      Emit("movb", "$0", destination.high);
+      if (source.byte != destination.byte) EmitByte(x86::Op::Mov, source.byte, destination.byte);
+      EmitByte(x86::Op::Mov, kZero, destination.high);
       return;
     }
     if (!source.in_ax) {
       if (source.kind == Loc::Reg && source.byte.empty()) {
-        Emit("movw", source.word, "%ax");
+        EmitWord(x86::Op::Mov, source.word, kAx);
       } else {
-        Emit("movb", source.byte, "%al");
+        EmitByte(x86::Op::Mov, source.byte, kAl);
       }
     }
-    Emit("movb", "$0", "%ah");
-    Emit("movw", "%ax", destination.word);
+    EmitByte(x86::Op::Mov, kZero, kAh);
+    EmitWord(x86::Op::Mov, kAx, destination.word);
     return;
   }
   if (source.kind == Loc::Reg && source.byte.empty()) {
-    Emit("movw", source.word, "%ax");
+    EmitWord(x86::Op::Mov, source.word, kAx);
     source = Ax();
   }
-  Emit("movb", source.byte, destination.byte);
+  EmitByte(x86::Op::Mov, source.byte, destination.byte);
 }
 
-void Lowering::Binary(const std::string& op, Width width, Loc source, const Loc& destination,
-                      bool writes) {
+void Lowering::Binary(x86::Op op, Width width, Loc source, const Loc& destination, bool writes) {
   if (width == Width::Word) {
-    Emit(op + "w", source.word, destination.word);
+    EmitWord(op, source.word, destination.word);
     return;
   }
-  if (destination.word == "%sp" || source.word == "%sp") Refuse("a byte of the stack pointer");
+  if (IsStack(destination) || IsStack(source)) Refuse("a byte of the stack pointer");
   if (source.kind == Loc::Reg && source.byte.empty()) {
-    Emit("movw", source.word, "%ax");
+    EmitWord(x86::Op::Mov, source.word, kAx);
     source = Ax();
   }
   if (destination.kind == Loc::Reg && destination.byte.empty()) {
@@ -346,51 +379,52 @@ void Lowering::Binary(const std::string& op, Width width, Loc source, const Loc&
     // to the stack, where BP reaches its low byte.
     bool pushed = false;
     if (source.in_ax) {
-      Emit("pushw", "%ax");
+      EmitWord(x86::Op::Push, kAx);
       temporary_ += 2;
-      Emit("movw", "%sp", "%bp");
+      EmitWord(x86::Op::Mov, kSp, kBp);
       state_.ForgetBp();
-      source = MemoryAt("(%bp)");
+      source = MemoryAt(x86::Memory("", Reg::Bp));
       pushed = true;
     }
-    Emit("movw", destination.word, "%ax");
-    Emit(op + "b", source.byte, "%al");
+    EmitWord(x86::Op::Mov, destination.word, kAx);
+    EmitByte(op, source.byte, kAl);
     if (writes) {
-      Emit("movb", "$0", "%ah");
-      Emit("movw", "%ax", destination.word);
+      EmitByte(x86::Op::Mov, kZero, kAh);
+      EmitWord(x86::Op::Mov, kAx, destination.word);
     }
     if (pushed) {
-      Emit("popw", "%bp");
+      EmitWord(x86::Op::Pop, kBp);
       temporary_ -= 2;
     }
     return;
   }
-  Emit(op + "b", source.byte, destination.byte);
-  if (writes && !destination.high.empty()) Emit("movb", "$0", destination.high);
+  EmitByte(op, source.byte, destination.byte);
+  if (writes && !destination.high.empty()) EmitByte(x86::Op::Mov, kZero, destination.high);
 }
 
-void Lowering::Unary(const std::string& op, Width width, const Loc& destination, bool shift) {
-  if (destination.word == "%sp") Refuse(op + " of the stack pointer");
-  auto apply = [&](const std::string& suffix, const std::string& target) {
+void Lowering::Unary(x86::Op op, const char* what, Width width, const Loc& destination,
+                     bool shift) {
+  if (IsStack(destination)) Refuse(std::string(what) + " of the stack pointer");
+  auto apply = [&](x86::Width size, const x86::Operand& target) {
     if (shift) {
-      Emit(op + suffix, "$1", target);
+      Emit(op, size, kOne, target);
     } else {
-      Emit(op + suffix, target);
+      Emit(op, size, target);
     }
   };
   if (width == Width::Word) {
-    apply("w", destination.word);
+    apply(x86::Width::Word, destination.word);
     return;
   }
   if (destination.kind == Loc::Reg && destination.byte.empty()) {
-    Emit("movw", destination.word, "%ax");
-    apply("b", "%al");
-    Emit("movb", "$0", "%ah");
-    Emit("movw", "%ax", destination.word);
+    EmitWord(x86::Op::Mov, destination.word, kAx);
+    apply(x86::Width::Byte, kAl);
+    EmitByte(x86::Op::Mov, kZero, kAh);
+    EmitWord(x86::Op::Mov, kAx, destination.word);
     return;
   }
-  apply("b", destination.byte);
-  if (!destination.high.empty()) Emit("movb", "$0", destination.high);
+  apply(x86::Width::Byte, destination.byte);
+  if (!destination.high.empty()) EmitByte(x86::Op::Mov, kZero, destination.high);
 }
 
 void Lowering::SetFlags(const Operation& row) {
@@ -398,6 +432,19 @@ void Lowering::SetFlags(const Operation& row) {
   if (row.writes & kZ) state_.zero = (row.after.exact & kZ) != 0;
   if (row.writes & kN) state_.negative = (row.after.exact & kN) != 0;
   if (row.writes & kV) state_.overflow = (row.after.exact & kV) != 0;
+}
+
+void Lowering::CarryIn(const Operation& row) {
+  switch (row.x86.carry_in) {
+    case CarryIn::Carry:
+      CarryToCf(false);
+      break;
+    case CarryIn::Borrow:
+      CarryToCf(true);
+      break;
+    case CarryIn::None:
+      break;
+  }
 }
 
 void Lowering::TwoOperand(const Instruction& ins) {
@@ -415,10 +462,10 @@ void Lowering::TwoOperand(const Instruction& ins) {
   if (save) SaveFlags();
 
   // The frame moves with the MSP430 stack pointer.
+  const bool stack_destination = dst.mode == Mode::Register && IsStackPointer(dst.reg);
   long step = 0;
-  const bool stack_step = dst.mode == Mode::Register && dst.reg == 1 &&
-                          src.mode == Mode::Immediate && IntegerValue(src.expr, step) &&
-                          (op == Op::Add || op == Op::Sub);
+  const bool stack_step = stack_destination && src.mode == Mode::Immediate &&
+                          IntegerValue(src.expr, step) && (op == Op::Add || op == Op::Sub);
 
   Loc source = Source(src, width);
   const long value = source.numeric ? source.value : -1;
@@ -431,11 +478,8 @@ void Lowering::TwoOperand(const Instruction& ins) {
   const bool memory_destination =
       !register_destination || HomeOf(dst.reg).kind == RegisterHome::Memory;
   if (source.kind == Loc::Mem && memory_destination) {
-    if (width == Width::Word) {
-      Emit("movw", source.word, "%ax");
-    } else {
-      Emit("movb", source.byte, "%al");
-    }
+    Emit(x86::Op::Mov, Sized(width), width == Width::Word ? source.word : source.byte,
+         width == Width::Word ? kAx : kAl);
     source = Ax();
   }
   Loc destination = Destination(dst);
@@ -446,69 +490,51 @@ void Lowering::TwoOperand(const Instruction& ins) {
   const bool by_one = (op == Op::Add || op == Op::Sub) && one && (live_ & kC) == 0 && in_place;
   const bool inverts = op == Op::Xor && all_ones && live_ == 0 && in_place;
 
-  switch (op) {
-    case Op::Mov:
-      Move(width, source, destination);
-      break;
-    case Op::Add:
-    case Op::Sub:
-    case Op::And:
-    case Op::Xor:
-    case Op::Bis:
-      if (by_one) {
-        Unary(op == Op::Add ? "inc" : "dec", width, destination);
-      } else if (inverts) {
-        Unary("not", width, destination);
-      } else {
-        Binary(row.x86, width, source, destination, true);
-      }
-      break;
-    case Op::Addc:
-    case Op::Subc:
-      CarryToCf(op == Op::Subc);
-      Binary(row.x86, width, source, destination, true);
-      break;
-    case Op::Cmp:
-      if (source.kind == Loc::Imm && source.numeric && value == 0 && destination.kind == Loc::Reg &&
-          (width == Width::Word || !destination.byte.empty())) {
-        const std::string& r = width == Width::Word ? destination.word : destination.byte;
-        Emit(width == Width::Word ? "testw" : "testb", r, r);
-      } else {
-        Binary(row.x86, width, source, destination, false);
-      }
-      break;
-    case Op::Bit:
-      Binary(row.x86, width, source, destination, false);
-      break;
-    case Op::Bic:
-      if (source.kind == Loc::Imm) {
-        if (!source.numeric) Refuse("bic with an address");
-        const long mask = ~value & (width == Width::Byte ? 0xFF : 0xFFFF);
-        source.word = source.byte = "$" + std::to_string(mask);
-      } else {
-        if (!source.in_ax) {
-          if (width == Width::Word || (source.kind == Loc::Reg && source.byte.empty())) {
-            Emit("movw", source.word, "%ax");
-          } else {
-            Emit("movb", source.byte, "%al");
-          }
+  if (row.x86.pattern == Pattern::Binary) {
+    if (by_one) {
+      Unary(op == Op::Add ? x86::Op::Inc : x86::Op::Dec, op == Op::Add ? "inc" : "dec", width,
+            destination);
+    } else if (inverts) {
+      Unary(x86::Op::Not, "not", width, destination);
+    } else if (op == Op::Cmp && source.kind == Loc::Imm && source.numeric && value == 0 &&
+               destination.kind == Loc::Reg &&
+               (width == Width::Word || !destination.byte.empty())) {
+      const x86::Operand& r = width == Width::Word ? destination.word : destination.byte;
+      Emit(x86::Op::Test, Sized(width), r, r);
+    } else {
+      CarryIn(row);
+      Binary(row.x86.op, width, source, destination, writes);
+    }
+  } else if (op == Op::Mov) {
+    Move(width, source, destination);
+  } else if (op == Op::Bic) {
+    if (source.kind == Loc::Imm) {
+      if (!source.numeric) Refuse("bic with an address");
+      const long mask = ~value & (width == Width::Byte ? 0xFF : 0xFFFF);
+      source.word = source.byte = x86::Immediate(std::to_string(mask));
+    } else {
+      if (!source.in_ax) {
+        if (width == Width::Word || (source.kind == Loc::Reg && source.byte.empty())) {
+          EmitWord(x86::Op::Mov, source.word, kAx);
+        } else {
+          EmitByte(x86::Op::Mov, source.byte, kAl);
         }
-        Emit(width == Width::Word ? "notw" : "notb", width == Width::Word ? "%ax" : "%al");
-        source = Ax();
       }
-      Binary(row.x86, width, source, destination, true);
-      break;
-    default:
-      Refuse(std::string("unknown instruction ") + row.name);
+      Emit(x86::Op::Not, Sized(width), width == Width::Word ? kAx : kAl);
+      source = Ax();
+    }
+    Binary(row.x86.op, width, source, destination, true);
+  } else {
+    Refuse(std::string("unknown instruction ") + row.name);
   }
 
-  for (const std::string& line : after_) Emit(line);
+  for (const x86::Instruction& line : after_) code_.push_back(line);
   after_.clear();
   if (save) RestoreFlags();
 
   if (register_destination && writes) Forget(dst.reg);
   if (src.mode == Mode::IndirectIncrement) Forget(src.reg);
-  if (register_destination && dst.reg == 1 && writes) {
+  if (stack_destination && writes) {
     if (stack_step && state_.bp == MachineState::Bp::Frame) {
       state_.bp_value += op == Op::Sub ? step : -step;
     } else {
@@ -532,47 +558,29 @@ void Lowering::OneOperand(const Instruction& ins) {
   const Operation& row = OperationOf(op);
   const Operand& operand = ins.operands[0];
   if (op == Op::Push) {
-    if (operand.reg == 1) {
+    if (IsStackPointer(operand.reg)) {
       Refuse("pushing the stack pointer or what it addresses");
     }
     Loc source = Source(operand, Width::Word);
     if (source.kind == Loc::Imm) {
-      Emit("movw", source.word, "%ax");
+      EmitWord(x86::Op::Mov, source.word, kAx);
       source = Ax();
     }
-    Emit("pushw", source.word);
-    for (const std::string& line : after_) Emit(line);
+    EmitWord(row.x86.op, source.word);
+    for (const x86::Instruction& line : after_) code_.push_back(line);
     after_.clear();
     if (operand.mode == Mode::IndirectIncrement) Forget(operand.reg);
     if (state_.bp == MachineState::Bp::Frame) state_.bp_value += 2;
     return;
   }
   if (op == Op::Pop) {
-    if (operand.reg == 1) {
+    if (IsStackPointer(operand.reg)) {
       Refuse("popping into the stack pointer or what it addresses");
     }
     const Loc destination = Destination(operand);
-    Emit("popw", destination.word);
+    EmitWord(row.x86.op, destination.word);
     if (operand.mode == Mode::Register) Forget(operand.reg);
     if (state_.bp == MachineState::Bp::Frame) state_.bp_value -= 2;
-    return;
-  }
-  if (op == Op::Call || op == Op::Br) {
-    if (operand.mode == Mode::Immediate) {
-      Emit(row.x86, operand.expr);
-    } else {
-      if (operand.reg == 1 || operand.mode == Mode::IndirectIncrement) {
-        Refuse(std::string(row.name) + " through the stack or an autoincrement");
-      }
-      const Loc target = Source(operand, Width::Word);
-      if (target.kind == Loc::Imm) Refuse(std::string(row.name) + " to this operand");
-      Emit(row.x86, "*" + target.word);
-    }
-    if (op == Op::Call) {
-      // The callee leaves flags and BP undefined.
-      state_.ForgetFlags();
-      state_.ForgetBp();
-    }
     return;
   }
   // rra, rrc, swpb, sxt and srl: the operand is read and written.
@@ -580,87 +588,82 @@ void Lowering::OneOperand(const Instruction& ins) {
     Refuse(std::string(row.name) + " of this operand");
   }
   const Loc destination = Destination(operand);
-  if (destination.word == "%sp") Refuse(std::string(row.name) + " of the stack pointer");
+  if (IsStack(destination)) Refuse(std::string(row.name) + " of the stack pointer");
   const bool mapped_without_byte = destination.kind == Loc::Reg && destination.byte.empty();
-  switch (op) {
-    case Op::Rra:
-    case Op::Rrc:
-    case Op::Srl:
-      if (op == Op::Rrc) CarryToCf(false);
-      Unary(row.x86, ins.width, destination, true);
+  if (row.x86.pattern == Pattern::Shift) {
+    CarryIn(row);
+    Unary(row.x86.op, row.name, ins.width, destination, true);
+    SetFlags(row);
+  } else if (op == Op::Swpb) {
+    if (destination.kind == Loc::Reg && !mapped_without_byte) {
+      EmitByte(row.x86.op, destination.byte, destination.high);
+    } else {
+      EmitWord(x86::Op::Mov, destination.word, kAx);
+      EmitByte(row.x86.op, kAl, kAh);
+      EmitWord(x86::Op::Mov, kAx, destination.word);
+    }
+  } else if (op == Op::Sxt) {
+    if (mapped_without_byte) {
+      EmitWord(x86::Op::Mov, destination.word, kAx);
+    } else {
+      EmitByte(x86::Op::Mov, destination.byte, kAl);
+    }
+    Emit(row.x86.op);
+    EmitWord(x86::Op::Mov, kAx, destination.word);
+    if (live_ != 0) {
+      EmitWord(x86::Op::Test, kAx, kAx);
       SetFlags(row);
-      break;
-    case Op::Swpb:
-      if (destination.kind == Loc::Reg && !mapped_without_byte) {
-        Emit("xchgb", destination.byte, destination.high);
-      } else {
-        Emit("movw", destination.word, "%ax");
-        Emit("xchgb", "%al", "%ah");
-        Emit("movw", "%ax", destination.word);
-      }
-      break;
-    case Op::Sxt:
-      if (mapped_without_byte) {
-        Emit("movw", destination.word, "%ax");
-      } else {
-        Emit("movb", destination.byte, "%al");
-      }
-      Emit("cbw");
-      Emit("movw", "%ax", destination.word);
-      if (live_ != 0) {
-        Emit("testw", "%ax", "%ax");
-        SetFlags(row);
-      } else {
-        state_.ForgetFlags();
-      }
-      break;
-    default:
-      Refuse(std::string("unknown instruction ") + row.name);
+    } else {
+      state_.ForgetFlags();
+    }
+  } else {
+    Refuse(std::string("unknown instruction ") + row.name);
   }
   if (operand.mode == Mode::Register) Forget(operand.reg);
 }
 
-void Lowering::Jump(const Instruction& ins) {
-  const std::string& target = ins.operands[0].expr;
-  auto need = [&](bool known, const char* flag) {
-    if (!known) Refuse(std::string("the ") + flag + " flag is not known here");
-  };
-  const Condition condition = OperationOf(ins.op).condition;
-  switch (condition) {
-    case Condition::Zero:
-    case Condition::NotZero:
-      need(state_.zero, "Z");
-      Emit(condition == Condition::Zero ? "jz" : "jnz", target);
-      break;
-    case Condition::Carry:
-    case Condition::NoCarry:
-      Emit(JumpOnCarry(condition == Condition::Carry), target);
-      break;
-    case Condition::Negative:
-      need(state_.negative, "N");
-      Emit("js", target);
-      break;
-    case Condition::GreaterEqual:
-    case Condition::Less:
-      need(state_.negative, "N");
-      need(state_.overflow, "V");
-      Emit(condition == Condition::Less ? "jl" : "jge", target);
-      break;
-    case Condition::Always:
-    case Condition::None:
-      Emit("jmp", target);
-      break;
+void Lowering::Branch(const Instruction& ins) {
+  const Operation& row = OperationOf(ins.op);
+  const Operand& operand = ins.operands[0];
+  if (operand.mode == Mode::Immediate) {
+    Emit(row.x86.op, x86::Label(operand.expr));
+  } else {
+    if (IsStackPointer(operand.reg) || operand.mode == Mode::IndirectIncrement) {
+      Refuse(std::string(row.name) + " through the stack or an autoincrement");
+    }
+    const Loc target = Source(operand, Width::Word);
+    if (target.kind == Loc::Imm) Refuse(std::string(row.name) + " to this operand");
+    code_.push_back(x86::Instruction{row.x86.op, x86::Width::None, {target.word}, true});
+  }
+  if (ins.op == Op::Call) {
+    // The callee leaves flags and BP undefined.
+    state_.ForgetFlags();
+    state_.ForgetBp();
   }
 }
 
-std::string Lowering::JumpOnCarry(bool set) {
+void Lowering::Jump(const Instruction& ins) {
+  const Operation& row = OperationOf(ins.op);
+  auto need = [&](unsigned flag, bool known, const char* name) {
+    if ((row.reads & flag) && !known) {
+      Refuse(std::string("the ") + name + " flag is not known here");
+    }
+  };
+  need(kZ, state_.zero, "Z");
+  need(kN, state_.negative, "N");
+  need(kV, state_.overflow, "V");
+  const x86::Op jump = row.reads & kC ? JumpOnCarry(row.x86.op == x86::Op::Jc) : row.x86.op;
+  Emit(jump, x86::Label(ins.operands[0].expr));
+}
+
+x86::Op Lowering::JumpOnCarry(bool set) {
   switch (state_.carry) {
     case Carry::InCf:
-      return set ? "jc" : "jnc";
+      return set ? x86::Op::Jc : x86::Op::Jnc;
     case Carry::NotCf:
-      return set ? "jnc" : "jc";
+      return set ? x86::Op::Jnc : x86::Op::Jc;
     case Carry::NotZf:
-      return set ? "jnz" : "jz";
+      return set ? x86::Op::Jnz : x86::Op::Jz;
     case Carry::Unknown:
       break;
   }
@@ -669,33 +672,33 @@ std::string Lowering::JumpOnCarry(bool set) {
 
 void Lowering::StatusBit(const Instruction& ins) {
   const Loc destination = Destination(ins.operands.back());
-  if (destination.word == "%sp") Refuse("the stack pointer as a status bit");
+  if (IsStack(destination)) Refuse("the stack pointer as a status bit");
   if (ins.op == Op::Notc) {
     // rY := not C; BIC keeps the flags, and so do MOV and the jump.
-    Emit("movw", "$1", destination.word);
-    Emit(JumpOnCarry(false), "1f");
-    Emit("movw", "$0", destination.word);
-    Emit("1:");
+    EmitWord(x86::Op::Mov, kOne, destination.word);
+    Emit(JumpOnCarry(false), kNextLocal);
+    EmitWord(x86::Op::Mov, kZero, destination.word);
+    Emit(x86::Op::Label, kLocal);
   } else {
     long bit = 0;
     IntegerValue(ins.operands[0].expr, bit);
-    std::string skip;
+    x86::Op skip;
     if (bit == 0) {
       skip = JumpOnCarry(false);
     } else if (bit == 1) {
       if (!state_.zero) Refuse("the Z flag is not known here");
-      skip = "jnz";
+      skip = x86::Op::Jnz;
     } else {
       if (!state_.negative) Refuse("the N flag is not known here");
-      skip = "jns";
+      skip = x86::Op::Jns;
     }
-    Emit("movw", "$0", destination.word);
-    Emit(skip, "1f");
-    Emit("movw", "$1", destination.word);
-    Emit("1:");
+    EmitWord(x86::Op::Mov, kZero, destination.word);
+    Emit(skip, kNextLocal);
+    EmitWord(x86::Op::Mov, kOne, destination.word);
+    Emit(x86::Op::Label, kLocal);
     // AND #1 leaves Z = the bit was clear, C = it was set, N and V clear.
     if (live_ != 0) {
-      Emit("testw", "$1", destination.word);
+      EmitWord(x86::Op::Test, kOne, destination.word);
       SetFlags(OperationOf(Op::Sbit));
     } else {
       state_.ForgetFlags();
@@ -706,28 +709,29 @@ void Lowering::StatusBit(const Instruction& ins) {
 
 Lowered Lowering::Run(const Instruction& ins) {
   const Operation& row = OperationOf(ins.op);
-  switch (ins.op) {
-    case Op::Ret:
-    case Op::Nop:
-      Emit(row.x86);
-      break;
-    case Op::Clrc:
-    case Op::Setc:
-      Emit(row.x86);
+  switch (row.x86.pattern) {
+    case Pattern::Alone:
+      Emit(row.x86.op);
       SetFlags(row);
       break;
-    case Op::Sbit:
-    case Op::Notc:
-      StatusBit(ins);
+    case Pattern::Jump:
+      Jump(ins);
       break;
-    default:
-      if (row.condition != Condition::None) {
-        Jump(ins);
+    case Pattern::Branch:
+      Branch(ins);
+      break;
+    case Pattern::Binary:
+    case Pattern::Shift:
+    case Pattern::Own:
+    case Pattern::None:
+      if (ins.op == Op::Sbit || ins.op == Op::Notc) {
+        StatusBit(ins);
       } else if (OperandCount(row.shape) == 2) {
         TwoOperand(ins);
       } else {
         OneOperand(ins);
       }
+      break;
   }
   // A flag this instruction sets and a later one reads must be where the
   // state says. After a call, which sets none, the reader finds it unknown

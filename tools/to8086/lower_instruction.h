@@ -1,16 +1,16 @@
-// One MSP430 instruction as 8086 instructions (GNU as, AT&T syntax).
+// One MSP430 instruction as 8086 instruction records (x86.h).
 #pragma once
 
-#include <string>
 #include <vector>
 
 #include "tools/to8086/machine_state.h"
 #include "tools/to8086/msp430_source.h"
+#include "tools/to8086/x86.h"
 
 namespace to8086 {
 
 struct Lowered {
-  std::vector<std::string> code;
+  std::vector<x86::Instruction> code;
   MachineState after;
 };
 

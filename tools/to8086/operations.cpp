@@ -14,8 +14,32 @@ constexpr bool W = false;  // word only
 using S = Shape;
 using F = Form;
 using T = Transfer;
-using J = Condition;
+using X = x86::Op;
 constexpr Carry InCf = Carry::InCf, NotCf = Carry::NotCf, NotZf = Carry::NotZf;
+
+// The 8086 column.
+constexpr CarryIn WithCarry = CarryIn::Carry, WithBorrow = CarryIn::Borrow;
+constexpr X86Form None() {
+  return {};
+}
+constexpr X86Form Alone(x86::Op op) {
+  return {Pattern::Alone, op};
+}
+constexpr X86Form Binary(x86::Op op, CarryIn carry_in = CarryIn::None) {
+  return {Pattern::Binary, op, carry_in};
+}
+constexpr X86Form Shift(x86::Op op, CarryIn carry_in = CarryIn::None) {
+  return {Pattern::Shift, op, carry_in};
+}
+constexpr X86Form Jump(x86::Op op) {
+  return {Pattern::Jump, op};
+}
+constexpr X86Form Branch(x86::Op op) {
+  return {Pattern::Branch, op};
+}
+constexpr X86Form Own(x86::Op op = x86::Op::Nop) {
+  return {Pattern::Own, op};
+}
 
 // The rows of operation_list.def, in the order of Op.
 constexpr Operation kOperations[] = {

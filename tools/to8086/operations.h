@@ -8,6 +8,7 @@
 #include <string>
 
 #include "tools/to8086/machine_state.h"
+#include "tools/to8086/x86.h"
 
 namespace to8086 {
 
@@ -50,17 +51,29 @@ struct Rewrite {
 // #label, else through a register or memory (IndirectBranch).
 enum class Transfer : uint8_t { Next, Jump, Branch, Return, IndirectBranch };
 
-// What a jump tests, in MSP430 flags.
-enum class Condition : uint8_t {
-  None,
-  Always,
-  Zero,
-  NotZero,
-  Carry,
-  NoCarry,
-  Negative,
-  Less,
-  GreaterEqual
+// How the lowering (lower_instruction.cpp) makes an operation's 8086 code
+// from its row.
+enum class Pattern : uint8_t {
+  None,    // never lowered: unknown, or rewritten by normalising
+  Alone,   // the 8086 instruction alone
+  Binary,  // the 8086 instruction of the source and the destination, which
+           // it writes unless the operation compares
+  Shift,   // the 8086 instruction of the operand, by one
+  Jump,    // the 8086 jump, once the flags it reads are known; a jump on
+           // the carry as the machine state says the carry lies
+  Branch,  // the 8086 call or jmp, to a label or through the operand
+  Own,     // code of its own
+};
+
+// What the 8086 CF is to hold before the instruction: the MSP430 carry
+// (ADC, RCR), or its opposite, the borrow (SBB).
+enum class CarryIn : uint8_t { None, Carry, Borrow };
+
+// The 8086 column of a row.
+struct X86Form {
+  Pattern pattern = Pattern::None;
+  x86::Op op = x86::Op::Nop;
+  CarryIn carry_in = CarryIn::None;
 };
 
 // Where the 8086 form of an operation leaves the flags it writes: the MSP430
@@ -79,12 +92,12 @@ struct Operation {
   Form form;
   Rewrite rewrite = {};
   Transfer transfer = Transfer::Next;
-  Condition condition = Condition::None;
-  unsigned reads = 0;         // flags read (an operand r2 reads them all besides)
-  unsigned writes = 0;        // flags given a value a later instruction may read
-  const char* x86 = nullptr;  // the 8086 instruction of its plain form, if one
-  FlagsAfter after = {};      // of the flags in writes
-  unsigned undefined = 0;     // flags left undefined (a call's)
+  unsigned reads = 0;      // flags read (an operand r2 reads them all besides); a
+                           // jump's are those it tests
+  unsigned writes = 0;     // flags given a value a later instruction may read
+  X86Form x86 = {};        // how it is lowered, and its 8086 instruction
+  FlagsAfter after = {};   // of the flags in writes
+  unsigned undefined = 0;  // flags left undefined (a call's)
 };
 
 const Operation& OperationOf(Op op);

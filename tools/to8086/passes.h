@@ -10,6 +10,7 @@
 
 #include "tools/to8086/machine_state.h"
 #include "tools/to8086/msp430_source.h"
+#include "tools/to8086/x86.h"
 
 namespace to8086 {
 
@@ -64,16 +65,23 @@ void Liveness(std::vector<CodeNode>& nodes);
 // and met at labels. Code no path reaches starts from nothing known.
 void FlagStates(std::vector<CodeNode>& nodes);
 
-// Lower: the 8086 lines of each source line (none for a label, a blank
-// line or a line a node merged). Refuses a directive it does not know and
-// an instruction it cannot lower exactly.
-std::vector<std::vector<std::string>> Lower(const std::vector<SourceLine>& lines,
-                                            const std::vector<LineSection>& sections,
-                                            const std::vector<CodeNode>& nodes);
+// What a source line becomes in the 8086 assembly, besides its label or
+// comment: the directive as written, or the 8086 instructions of its node
+// (none for a label, a blank line, a dropped directive or a line a node
+// merged).
+struct LoweredLine {
+  bool directive = false;
+  std::vector<x86::Instruction> code;
+};
+
+// Lower: what each source line becomes. Refuses a directive it does not
+// know and an instruction it cannot lower exactly.
+std::vector<LoweredLine> Lower(const std::vector<SourceLine>& lines,
+                               const std::vector<LineSection>& sections,
+                               const std::vector<CodeNode>& nodes);
 
 // Emit: the 8086 assembly text, each instruction after its MSP430 line as a
-// comment.
-std::string Emit(const std::vector<SourceLine>& lines,
-                 const std::vector<std::vector<std::string>>& lowered);
+// comment. The only pass that writes text.
+std::string Emit(const std::vector<SourceLine>& lines, const std::vector<LoweredLine>& lowered);
 
 }  // namespace to8086

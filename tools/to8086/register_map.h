@@ -37,16 +37,26 @@
 
 #include <string>
 
+#include "tools/to8086/x86.h"
+
 namespace to8086 {
 
 struct RegisterHome {
   enum Kind { Cpu, Memory, StackPointer, Status, None } kind;
+  x86::Reg reg;        // Cpu, StackPointer: the 8086 register
+  x86::Reg byte;       // Cpu: its low byte, None if it has none
+  std::string memory;  // Memory: the word's symbol ("msp430_r15")
+  bool addresses;      // whether an 8086 addressing mode can use it as a base
+  // As the 8086 assembly names it, for the tools and tests that name homes:
   std::string word;  // the 8086 register ("%bx") or the memory word ("msp430_r15")
   std::string low;   // its low byte ("%bl", the same word in memory), empty if none
-  bool addresses;    // whether an 8086 addressing mode can use it as a base
 };
 
 // The home of MSP430 register number (0..15).
 const RegisterHome& HomeOf(int number);
+
+// Whether number is the MSP430 register that is the 8086 stack pointer; false
+// for -1, the register of an operand that has none.
+bool IsStackPointer(int number);
 
 }  // namespace to8086
