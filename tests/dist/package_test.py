@@ -110,6 +110,9 @@ def case_layout():
     with open(README, "rb") as f:
         readme = f.read()
     check(b"\r" not in readme, "the readme in the tree has CR in it")
+    # A line of 80 characters takes two rows of an 80-column screen.
+    wide = [n for n, line in enumerate(readme.split(b"\n"), 1) if len(line) >= 80]
+    check(not wide, f"the readme's lines {wide} are too wide for an 80-column screen")
     lsms = []
     for kind, entries in ENTRIES.items():
         with zipfile.ZipFile(paths[kind]) as z:
