@@ -67,8 +67,7 @@ Text FlagNames(const Text& prefix, uint16_t value) {
     AppendMessage(item, filled);
     if (item.length == before) text::Append(item, fallbackName);
     if (text.length != 0) text::Append(text, joiner);
-    text::Assign(filled, itemTemplate);
-    Substitute(filled, item);
+    FormatTemplateInto(filled, itemTemplate, item);
     text::Append(text, filled);
     anySet = true;
   }

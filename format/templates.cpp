@@ -16,8 +16,11 @@ void StartTemplates() {
   LongSeparator.length = 0;
 }
 
-void Substitute(Text& text, const Text& arguments) {
-  // Items are read where they lie in the list, one "%i" pass per item.
+namespace {
+
+// The passes: "%0" replaced everywhere, then "%1", and so on, each pass
+// capped at 255 characters. Items are read where they lie in the list.
+void SubstituteInPasses(Text& text, const Text& arguments) {
   // A scratch Text (text/text.h): on the stack, 22 bytes and some 550
   // instructions a report more.
   static Text placeholder;
@@ -28,8 +31,8 @@ void Substitute(Text& text, const Text& arguments) {
     const char* separator = machine::FindByte(item, ListSeparator, static_cast<size_t>(end - item));
     const char* itemEnd = separator != nullptr ? separator : end;
     placeholder.chars[0] = PlaceholderMark;
-    // "%0" to "%9", more than any of the report's argument lists needs,
-    // without AppendDecimal's division, which an 8086 pays for every item.
+    // "%0" to "%9" without AppendDecimal's division, which an 8086 pays
+    // for every item.
     if (index < 10) {
       placeholder.chars[1] = static_cast<char>('0' + index);
       placeholder.length = 2;
@@ -44,10 +47,28 @@ void Substitute(Text& text, const Text& arguments) {
   }
 }
 
+}  // namespace
+
+void FormatTemplateInto(Text& result, const Text& templateText, const Text& arguments) {
+  // One pass wherever it gives what the passes give (machine::FillTemplate
+  // says where it could not), at a fraction of their instructions.
+  if (arguments.length != 0 &&
+      machine::FillTemplate(&result.length, &templateText.length, &arguments.length)) {
+    return;
+  }
+  text::Assign(result, templateText);
+  SubstituteInPasses(result, arguments);
+}
+
+void Substitute(Text& text, const Text& arguments) {
+  static Text unfilled;  // a scratch Text (text/text.h)
+  text::Assign(unfilled, text);
+  FormatTemplateInto(text, unfilled, arguments);
+}
+
 Text FormatTemplate(const Text& templateText, const Text& arguments) {
   Text result;
-  text::Assign(result, templateText);
-  Substitute(result, arguments);
+  FormatTemplateInto(result, templateText, arguments);
   return result;
 }
 
@@ -56,33 +77,40 @@ namespace {
 // LabelText, MessageText and FormatMessage of the length bytes at key;
 // matchable is false for a key that holds a NUL, for which no lookup finds
 // anything.
-Text LabelTextOf(const char* key, size_t length, bool matchable) {
+void BuildLabel(Text& note, const char* key, size_t length, bool matchable) {
   if (ColumnWidth == -1) {
     ColumnWidth = ParseColumnWidth(messages::MessageText("LONG.COLUMN.WIDTH"));
     LongSeparator.length = 0;
     AppendMessage(LongSeparator, "SEPARATOR.LONG");
   }
   constexpr char kNoteSuffix[] = ".LONG";
-  Text note = text::EmptyText();
+  note.length = 0;
   if (matchable) AppendMessage(note, key, length, kNoteSuffix, sizeof kNoteSuffix - 1);
   if (note.length != 0) text::Append(note, LongSeparator);
   // The low 8 bits of the width count, read as 0..255.
   PadTo(note, ' ', static_cast<uint8_t>(ColumnWidth));
   if (matchable) AppendMessage(note, key, length);
-  return note;
 }
 
-Text MessageTextOf(const char* key, size_t length, bool matchable) {
-  Text text = text::EmptyText();
-  if (matchable) AppendMessage(text, key, length);
-  return text;
+Text LabelTextOf(const char* key, size_t length, bool matchable) {
+  Text note;
+  BuildLabel(note, key, length, matchable);
+  return note;
 }
 
 Text FormatMessageOf(const char* key, size_t length, bool matchable, const Text& arguments,
                      bool withColumn) {
-  Text result =
-      withColumn ? LabelTextOf(key, length, matchable) : MessageTextOf(key, length, matchable);
-  Substitute(result, arguments);
+  // The template is built in a scratch Text (text/text.h) and filled
+  // straight into the result.
+  static Text unfilled;
+  if (withColumn) {
+    BuildLabel(unfilled, key, length, matchable);
+  } else {
+    unfilled.length = 0;
+    if (matchable) AppendMessage(unfilled, key, length);
+  }
+  Text result;
+  FormatTemplateInto(result, unfilled, arguments);
   return result;
 }
 
@@ -107,11 +135,12 @@ int16_t ParseColumnWidth(const Text& setting) {
   const char sign = setting.length != 0 ? setting.chars[0] : '\0';
   if (sign == '-' || sign == '+') at = 1;
   if (at == setting.length) return 0;
-  int32_t value = 0;
+  // In 16 bits: a value above 3276 would pass 32768 at the next digit.
+  uint16_t value = 0;
   while (at != setting.length) {
     const uint8_t digit = static_cast<uint8_t>(setting.chars[at++] - '0');
-    if (digit > 9) return 0;
-    value = value * 10 + digit;
+    if (digit > 9 || value > 3276) return 0;
+    value = static_cast<uint16_t>(value * 10 + digit);
     if (value > 32768) return 0;  // outside 16 bits whatever the sign
   }
   if (sign == '-') return static_cast<int16_t>(-value);

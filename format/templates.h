@@ -28,6 +28,8 @@ void Substitute(Text& text, const Text& arguments);
 
 // template with the items of arguments substituted in item order.
 Text FormatTemplate(const Text& templateText, const Text& arguments);
+// The same into result, which must not be templateText or arguments.
+void FormatTemplateInto(Text& result, const Text& templateText, const Text& arguments);
 
 // The message of key (with its technical column when withColumn is set),
 // with arguments substituted.

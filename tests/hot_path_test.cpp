@@ -8,8 +8,11 @@
 #include <string>
 #include <vector>
 
+#include "format/templates.h"
+#include "machine/bytes.h"
 #include "machine/sim/session.h"
 #include "tests/com_support.h"
+#include "tests/fuzz/text_reference.h"
 #include "tests/hot_paths/cases.h"
 
 namespace {
@@ -46,6 +49,31 @@ TEST(HotPathTest, TheAssemblyComputesWhatTheHostComputes) {
     }
   }
   EXPECT_EQ(dos.size(), host.size());
+}
+
+std::string S(const text::Text& text) {
+  return std::string(text.chars, text.length);
+}
+
+// The one pass where the table says it takes the template, and there what
+// the passes make of it, as the reference writes them step by step.
+TEST(HotPathTest, TheOnePassFillGivesWhatThePassesGive) {
+  for (uint16_t i = 0; i < hot_paths::kFillCaseCount; ++i) {
+    const hot_paths::FillCase& c = hot_paths::kFillCases[i];
+    const text::Text templateText = hot_paths::Expand(c.templateText);
+    const text::Text arguments = hot_paths::Expand(c.arguments);
+    const std::string passes = reference::FormatTemplate(S(templateText), S(arguments));
+    text::Text result;
+    result.length = 0;
+    const bool onePass =
+        machine::FillTemplate(&result.length, &templateText.length, &arguments.length);
+    EXPECT_EQ(onePass, c.onePass) << c.templateText << " with " << c.arguments;
+    if (onePass) {
+      EXPECT_EQ(S(result), passes) << c.templateText << " with " << c.arguments;
+    }
+    EXPECT_EQ(S(format::FormatTemplate(templateText, arguments)), passes)
+        << c.templateText << " with " << c.arguments;
+  }
 }
 
 }  // namespace

@@ -194,6 +194,132 @@ _ZN7machine11AppendValueEPhPKcS2_j:
         popw    %si
         ret
 
+# bool machine::FillTemplate(unsigned char* to, const unsigned char* from,
+#                            const unsigned char* list)
+# The items' places and lengths first (fill_items), then the template in
+# runs: REPNE SCASB finds each "%", REP MOVSB copies the run before it and
+# the item it stands for. BP holds what the passes may still grow by
+# before one of them would pass 255 characters.
+        .section .text.fill_template, "ax"
+        .globl  _ZN7machine12FillTemplateEPhPKhS2_
+_ZN7machine12FillTemplateEPhPKhS2_:
+        pushw   %si
+        pushw   %di
+        pushw   %bx                     # to
+        pushw   %cx                     # from
+        movw    %dx, %si                # the list
+        lodsb
+        xorb    %ah, %ah
+        movw    %ax, %cx
+        movw    %si, %di                # no "%" in any item
+        movb    $'%', %al
+        jcxz    2f
+        repne scasb
+        je      9f
+        movw    %dx, %bx                # CX again the list's length
+        movb    (%bx), %cl
+        xorb    %ch, %ch
+2:      movw    $fill_items, %bx
+        xorb    %dl, %dl                # items so far
+        movw    %si, %di
+        movb    $'|', %al
+        jcxz    5f                      # an empty list: no items
+3:      cmpb    $10, %dl                # an eleventh item
+        je      9f
+        movw    %di, (%bx)
+        movw    %di, %si
+        repne scasb
+        jne     4f
+        leaw    -1(%di), %bp            # the item ends at its "|"
+        subw    %si, %bp
+        movw    %bp, 2(%bx)
+        addw    $4, %bx
+        incb    %dl
+        jcxz    5f                      # a "|" at the end adds no item
+        jmp     3b
+4:      movw    %di, %bp                # the last item ends with the list
+        subw    %si, %bp
+        movw    %bp, 2(%bx)
+        incb    %dl
+5:      movb    %dl, fill_count
+        popw    %si                     # the template
+        lodsb
+        xorb    %ah, %ah
+        movw    %ax, %cx
+        movw    $255, %bp               # room to grow before 255
+        subw    %ax, %bp
+        popw    %bx                     # to: its characters
+        pushw   %bx
+        incw    %bx
+        movw    %si, %di
+        # SI: the run not yet copied; DI: where the search goes on, CX
+        # bytes before the template's end; BX: where the result goes on.
+6:      jcxz    8f
+        movb    $'%', %al
+        repne scasb
+        jne     8f
+        movw    %cx, %dx                # a "%": the run before it
+        leaw    -1(%di), %cx
+        subw    %si, %cx
+        xchgw   %bx, %di
+        rep movsb
+        xchgw   %bx, %di
+        movw    %dx, %cx
+        jcxz    8f                      # the last byte: it stays
+        movb    (%di), %al
+        cmpb    $'%', %al
+        je      10f
+        subb    $'0', %al
+        cmpb    fill_count, %al
+        jae     6b                      # no item's: the "%" stays, in the run
+        xorb    %ah, %ah
+        shlw    $1, %ax
+        shlw    $1, %ax
+        xchgw   %ax, %si
+        movw    fill_items+2(%si), %ax  # the item's length
+        movw    fill_items(%si), %si    # and its place
+        cmpw    $2, %ax
+        jbe     7f
+        addw    $2, %bp                 # what it is longer than "%d"
+        subw    %ax, %bp
+        jb      10f
+7:      movw    %cx, %dx
+        movw    %ax, %cx
+        xchgw   %bx, %di
+        rep movsb
+        xchgw   %bx, %di
+        movw    %dx, %cx
+        incw    %di                     # past the digit
+        decw    %cx
+        movw    %di, %si
+        jmp     6b
+8:      movw    %di, %cx                # the last run
+        subw    %si, %cx
+        xchgw   %bx, %di
+        rep movsb
+        popw    %bx
+        movw    %di, %ax
+        subw    %bx, %ax
+        decw    %ax
+        movb    %al, (%bx)
+        movw    $1, %bx
+        popw    %di
+        popw    %si
+        ret
+9:      popw    %cx                     # from, not needed
+10:     popw    %bx
+        xorw    %bx, %bx
+        popw    %di
+        popw    %si
+        ret
+
+        .section .bss.fill_template, "aw", @nobits
+        .balign 2
+fill_items:
+        .skip   40                      # ten items: place, length
+fill_count:
+        .skip   1
+
 # void machine::CopyBytes(char* to, const char* from, size_t count)
 # void* memmove(void* dst, const void* src, size_t n), memcpy: BX stays dst.
 # Backwards only when to lies inside from's count bytes, where a forward

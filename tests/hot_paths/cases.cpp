@@ -1,10 +1,66 @@
 #include "tests/hot_paths/cases.h"
 
+#include "format/templates.h"
+#include "machine/bytes.h"
 #include "messages/builtin_messages.h"
 #include "messages/message_table.h"
 #include "text/text.h"
 
 namespace hot_paths {
+
+// "%9" with ten items and with eleven, "%10" and "%1" then "0"; placeholders
+// at the ends, a lone "%", "%%", a "%" in an item, empty items and lists,
+// digits past the items, and lengths at the 255-character cap of any pass:
+// the template's length and what each item is longer than "%d".
+const FillCase kFillCases[] = {
+    {"%0 and %1", "a|b", true},
+    {"%1 before %0", "first|second", true},
+    {"%0%0%0", "xyz", true},
+    {"", "a", true},
+    {"no placeholders", "a|b", true},
+    {"%0", "", true},
+    {"100%", "a", true},
+    {"%", "a", true},
+    {"%x %0 %", "a", true},
+    {"%2 stays, %1 goes", "a|b", true},
+    {"%1%0", "|", true},
+    {"[%0|%1]", "a||", true},
+    {"[%0][%1][%2]", "||", true},
+    {"%9 %0", "0|1|2|3|4|5|6|7|8|9", true},
+    {"%9 %0", "0|1|2|3|4|5|6|7|8|9|10", false},
+    {"%10 %1", "a|b", true},
+    {"%%0", "a", false},
+    {"50%% of %0", "a", false},
+    {"%0", "a%b", false},
+    {"%0", "%1|b", false},
+    {"%0%1", "%", false},
+    {"%0:%1", "long item|", true},
+    {"@248%0", "abc", true},      // 250 + 1 over "%d": within 255
+    {"@250%0", "abcde", true},    // 252 + 3: 255 exactly
+    {"@250%0", "abcdef", false},  // 256
+    {"@251%0%0", "|", true},      // placeholders that shrink
+    {"@253%0", "ab", true},       // 255 all through
+    {"@253%0", "abc", false},
+    {"@254%", "a", true},
+    // The first pass would pass 255 and cut "%1"s that the second takes
+    // out again: 246 characters in one pass, 247 in passes.
+    {"@236%0%1%1%1%1%1%1%1", "abcdefghij||", false},
+};
+const uint16_t kFillCaseCount = sizeof kFillCases / sizeof kFillCases[0];
+
+text::Text Expand(const char* text) {
+  text::Text out;
+  out.length = 0;
+  if (*text == '@') {
+    uint8_t count = 0;
+    for (++text; *text >= '0' && *text <= '9'; ++text) {
+      count = static_cast<uint8_t>(count * 10 + (*text - '0'));
+    }
+    while (out.length < count) out.chars[out.length++] = '.';
+  }
+  for (; *text != '\0'; ++text) out.chars[out.length++] = *text;
+  return out;
+}
 
 namespace {
 
@@ -163,12 +219,50 @@ void AdversarialLookups() {
   }
 }
 
+// --- The fill --------------------------------------------------------------
+
+// The one-pass fill itself (whether it took the template, and what it
+// made), then FormatTemplate's result, which falls back to the passes.
+void Fill(const char* what, const Text& templateText, const Text& arguments) {
+  Text result;
+  result.length = 0;
+  const bool onePass =
+      machine::FillTemplate(&result.length, &templateText.length, &arguments.length);
+  Put("fill ");
+  Put(what);
+  Put(" [");
+  Put(templateText.chars, templateText.length, true);
+  Put("] with [");
+  Put(arguments.chars, arguments.length, true);
+  Put(onePass ? "]: one pass " : "]: passes");
+  if (onePass) PutText(result);
+  EndLine();
+  result = format::FormatTemplate(templateText, arguments);
+  Put("  formatted: ");
+  PutText(result);
+  EndLine();
+}
+
+void FillCases() {
+  for (uint16_t i = 0; i < kFillCaseCount; ++i) {
+    Fill("case", Expand(kFillCases[i].templateText), Expand(kFillCases[i].arguments));
+  }
+  // Every value of the built-in table as a template.
+  const Text arguments = Expand("A|BB||DDDD|EEEEE|F");
+  for (const char* entry = messages::BuiltinMessages; *entry != '\0'; entry += Length(entry) + 1) {
+    const char* value = entry;
+    while (*value != '=' && *value != '\0') ++value;
+    if (*value == '=') Fill("builtin", Expand(value + 1), arguments);
+  }
+}
+
 }  // namespace
 
 void RunCases(Sink sink) {
   Out = sink;
   BuiltinLookups();
   AdversarialLookups();
+  FillCases();
   messages::ActiveTable = nullptr;
 }
 

@@ -9,7 +9,24 @@
 
 #include <cstdint>
 
+#include "text/text.h"
+
 namespace hot_paths {
+
+// A template and its argument list, and whether the one-pass fill takes it
+// (false: one of the conditions where it hands over to the passes).
+// A template "@N..." is N dots followed by the rest: a long one, to reach
+// the cap.
+struct FillCase {
+  const char* templateText;
+  const char* arguments;
+  bool onePass;
+};
+extern const FillCase kFillCases[];
+extern const uint16_t kFillCaseCount;
+
+// A case's template or argument list as a Text.
+text::Text Expand(const char* text);
 
 // Receives each line, ended by "\n".
 using Sink = void (*)(const char* text, uint16_t length);
