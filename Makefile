@@ -16,17 +16,23 @@ DIST_PACKAGES := zip unzip
 # The fault tests: clang for the sanitizer build and libFuzzer, python3 for
 # the host failure cases.
 FAULT_PACKAGES := clang-14 libclang-rt-14-dev python3
-# The real-DOS tests boot a FreeDOS floppy under QEMU (SeaBIOS) and Bochs
-# (its BIOS and legacy BIOS, the VGA BIOS, the terminal display); the media
-# tools above make their disks.
+# The real-DOS tests boot FreeDOS, Enhanced DR-DOS and MS-DOS 4.00 floppies
+# under QEMU (SeaBIOS) and Bochs (its BIOS and legacy BIOS, the VGA BIOS, the
+# terminal display); the media tools above make their disks.
 REAL_DOS_PACKAGES := qemu-system-x86 bochs bochsbios vgabios bochs-term
-# The FreeDOS boot floppy they boot (raw or gzip); empty: the shared one in
-# ../shared/freedos/, and without that the stage is skipped.
+# The boot floppy of each kernel (raw or gzip); empty: the shared one in
+# ../shared/freedos/, ../shared/edrdos/, ../shared/msdos4/, and without that
+# the kernel's cases are skipped.
 FREEDOS_IMAGE ?=
-# The tests look for it from their own folders: a relative path is made whole
-# from the folder make runs in.
-override FREEDOS_IMAGE := $(if $(filter /%,$(FREEDOS_IMAGE)),$(FREEDOS_IMAGE),$(if $(FREEDOS_IMAGE),$(CURDIR)/$(FREEDOS_IMAGE)))
-export FREEDOS_IMAGE
+EDRDOS_IMAGE ?=
+MSDOS_IMAGE ?=
+# The tests look for them from their own folders: a relative path is made
+# whole from the folder make runs in.
+whole_path = $(if $(filter /%,$(1)),$(1),$(if $(1),$(CURDIR)/$(1)))
+override FREEDOS_IMAGE := $(call whole_path,$(FREEDOS_IMAGE))
+override EDRDOS_IMAGE := $(call whole_path,$(EDRDOS_IMAGE))
+override MSDOS_IMAGE := $(call whole_path,$(MSDOS_IMAGE))
+export FREEDOS_IMAGE EDRDOS_IMAGE MSDOS_IMAGE
 # The DOS package tools the release stage installs the packages with
 # (freedos/FDINST.EXE and FDNPKG.CFG, svardos/PKG.EXE and PKG.LNG); empty:
 # ../shared/dos-tools/, and without that those tests are skipped.

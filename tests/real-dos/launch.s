@@ -2,7 +2,7 @@
 # tests and tells the harness outside the emulator what happened, on the
 # debug port 0xE9 (QEMU's debugcon, Bochs's port_e9_hack).
 #
-#   LAUNCH [-mBYTES] [-w] [-oDEVICE] [-q] PROGRAM [ARGUMENTS]
+#   LAUNCH [-mBYTES] [-w] [-b] [-oDEVICE] [-q] PROGRAM [ARGUMENTS]
 #   LAUNCH -q
 #
 # -mBYTES  the program's memory block is BYTES (rounded down to whole
@@ -11,6 +11,11 @@
 # -w       after the program ends, wait a second with breaks ignored and
 #          then drop any key and break still waiting, so that a key the
 #          harness pressed late is never taken by the shell.
+# -b       a break waits when the program starts: at its first INT 21h
+#          call a Ctrl-C goes into the BIOS's keyboard buffer, before DOS
+#          sees the call, as if the key had been pressed while DOS loaded
+#          the program. The launcher's own calls, its EXEC among them, pass
+#          untouched, and the hook is gone once the program has ended.
 # -oDEVICE the program's standard output is DEVICE (or file), opened here
 #          rather than by the shell: a shell that opened it may ask
 #          "Abort, Retry, Fail?" itself when it fails after the program.
@@ -77,7 +82,10 @@ _start:
         je      23f
         call    redirect_output
         jc      fail
-23:     movw    $m_start, %si
+23:     cmpb    $0, break_at_start
+        je      35f
+        call    hook_dos
+35:     movw    $m_start, %si
         call    mark
         # EXEC: environment copied from ours, the rest of the tail, our FCBs.
         movw    %cs, %ax
@@ -97,6 +105,11 @@ _start:
         movw    %bx, %ds
         movw    %bx, %es
         cld
+        pushf
+        cmpb    $0, break_at_start
+        je      36f
+        call    unhook_dos
+36:     popf
         jc      fail
         movb    $0x4D, %ah
         int     $0x21
@@ -159,6 +172,58 @@ fail_critical:
         movb    $3, %al
         iret
 
+# -b: INT 21h passes through break_hook while the program runs.
+hook_dos:
+        movw    $0x3521, %ax
+        int     $0x21
+        movw    %bx, dos_entry
+        movw    %es, dos_entry + 2
+        pushw   %cs
+        popw    %es
+        movw    $0x2521, %ax
+        movw    $break_hook, %dx
+        int     $0x21
+        ret
+
+unhook_dos:
+        pushw   %ds
+        movw    $0x2521, %ax
+        ldsw    dos_entry, %dx
+        int     $0x21
+        popw    %ds
+        ret
+
+# The first call from code outside the launcher's segment puts Ctrl-C
+# (scan code 2Eh, character 03h) at the tail of the BIOS's keyboard buffer;
+# every call then goes on to DOS as it came.
+break_hook:
+        pushw   %bp
+        movw    %sp, %bp
+        pushw   %ax
+        pushw   %bx
+        pushw   %ds
+        movw    %cs, %ax
+        cmpw    %ax, 4(%bp)             # the caller's CS
+        je      37f
+        cmpb    $0, %cs:break_put
+        jne     37f
+        movb    $1, %cs:break_put
+        movw    $0x40, %ax
+        movw    %ax, %ds
+        cli
+        movw    0x1C, %bx
+        movw    $0x2E03, (%bx)
+        addw    $2, %bx
+        cmpw    0x82, %bx
+        jb      38f
+        movw    0x80, %bx
+38:     movw    %bx, 0x1C
+37:     popw    %ds
+        popw    %bx
+        popw    %ax
+        popw    %bp
+        ljmp    *%cs:dos_entry
+
 # Handle 1 becomes the file or device named by output; the old one is kept
 # in saved_output.
 redirect_output:
@@ -201,7 +266,11 @@ parse_tail:
         jne     4f
         movb    $1, wait_after
         jmp     3b
-4:      cmpb    $'q', %al
+4:      cmpb    $'b', %al
+        jne     39f
+        movb    $1, break_at_start
+        jmp     3b
+39:     cmpb    $'q', %al
         jne     30f
         movb    $1, quit_after
         jmp     3b
@@ -441,9 +510,12 @@ program_hole:   .skip 2
 child_ax:       .skip 2
 saved_sp:       .skip 2
 saved_output:   .skip 2
+dos_entry:      .skip 4
 output:         .skip 80
 wait_after:     .skip 1
 quit_after:     .skip 1
+break_at_start: .skip 1
+break_put:      .skip 1
 program:        .skip 128
 tail:           .skip 130
         .balign 2

@@ -1,16 +1,19 @@
 #!/usr/bin/env python3
-"""One case of TARNWICK.COM on the FreeDOS kernel, booted from a floppy under
-QEMU (SeaBIOS) or Bochs (its BIOS or its legacy BIOS).
+"""One case of TARNWICK.COM on a real DOS kernel (kernels.py: FreeDOS,
+Enhanced DR-DOS, MS-DOS 4.00), booted from a floppy under QEMU (SeaBIOS) or
+Bochs (its BIOS or its legacy BIOS).
 
-    real_dos_cases.py CASE BUILD_DIR
+    real_dos_cases.py KERNEL CASE BUILD_DIR
 
 A set-up case boots once with its drives attached and runs PROBE.COM (the
 raw answers) and TARNWICK.COM (the report, to a file); the probe's answers
 become a machine file (tools/bench/probe-to-machine) and the host build's
 report on it must equal TARNWICK.COM's byte for byte, with status 0. A fault
 case holds the program to its rules for a full disk, a device that fails, a
-keyboard break or too little memory. Exits 77 when there is no FreeDOS boot
-floppy to boot (CTest: skipped), 1 when the case failed.
+keyboard break or too little memory, each as that kernel was measured to
+behave where kernels differ. Exits 77 when there is no boot floppy of the
+kernel (CTest: skipped), 1 when the case failed, 2 when the kernel does not
+have the case.
 """
 import dataclasses
 import struct
@@ -21,11 +24,11 @@ from pathlib import Path
 
 sys.dont_write_bytecode = True  # nothing of the run left in the source tree
 sys.path.insert(0, str(Path(__file__).resolve().parent.parent))
-import freedos  # noqa: E402
+import dos_boot  # noqa: E402
 from report_difference import report_difference  # noqa: E402
-from freedos import Disk, HarnessError, Key, Machine, ScreenDump, keep_status, make_media  # noqa: E402
+from dos_boot import Disk, HarnessError, Key, Machine, ScreenDump, make_media  # noqa: E402
+from kernels import KERNELS, ROOT  # noqa: E402
 
-ROOT = freedos.ROOT
 PROBE_TO_MACHINE = ROOT / "tools" / "bench" / "probe-to-machine"
 SKIPPED = 77
 # The programs every boot floppy carries, from the build.
@@ -48,7 +51,7 @@ SMALL_DISK = (306, 4, 17)
 LARGE_DISK = (16383, 16, 63)
 
 
-def fat16_disk(path, cylinders, heads, sectors):
+def fat16_disk(kernel, path, cylinders, heads, sectors):
     """A disk with one FAT16 partition (type 6) from cylinder 0, head 1 to
     the next-to-last cylinder, the last being the one a BIOS may keep."""
     total = cylinders * heads * sectors
@@ -62,11 +65,7 @@ def fat16_disk(path, cylinders, heads, sectors):
         disk.write(bytes([0x00, 1, 1, 0, 0x06]) + chs_end + struct.pack("<II", first, end - first))
         disk.seek(510)
         disk.write(b"\x55\xaa")
-    subprocess.run(
-        ["mkfs.fat", "-F", "16", f"--offset={first}", "-h", str(first), "-g", f"{heads}/{sectors}",
-         "-n", "TARNWICK", str(path), str((end - first) // 2)],
-        check=True, capture_output=True,
-    )
+    dos_boot.fat16_partition(kernel, path, first, end - first, heads, sectors)
     return Disk(Path(path), cylinders, heads, sectors)
 
 
@@ -76,15 +75,9 @@ def raw_disk(path, cylinders, heads, sectors):
     return Disk(Path(path), cylinders, heads, sectors)
 
 
-def floppy_720k(path):
-    subprocess.run(["mkfs.fat", "-C", "-n", "TARNWICK", str(path), "720"], check=True,
-                   capture_output=True)
-    return Path(path)
-
-
 @dataclasses.dataclass
 class SetUp:
-    machine: callable  # work folder -> Machine
+    machine: callable  # kernel, work folder -> Machine
     # Lines the report must hold: what makes this set-up differ from the
     # others, so that a drive that failed to attach cannot pass unseen.
     shows: tuple
@@ -94,7 +87,7 @@ class SetUp:
 
 
 def qemu(**kwargs):
-    return lambda work: Machine(**kwargs)
+    return lambda kernel, work: Machine(**kwargs)
 
 
 SET_UPS = {
@@ -105,19 +98,19 @@ SET_UPS = {
         "INT 13,08       Drive 0x01: BIOS Error #1: invalid request to controller",
         "INT 13,08       Drive 0x80: BIOS Error #1: invalid request to controller",
     ), hides=("Drive B:",)),
-    "qemu-two-floppies": SetUp(lambda work: Machine(floppy_b=floppy_720k(work / "b.img")), (
+    "qemu-two-floppies": SetUp(lambda kernel, work: Machine(floppy_b=dos_boot.fat_floppy(kernel, work / "b.img")), (
         "INT 13,08       Drive 0x01: TRUE",
         "                drives: 0x02",
         "Drive B:",
     )),
-    "qemu-small-disk": SetUp(lambda work: Machine(disks=[fat16_disk(work / "c.img", *SMALL_DISK)]), (
+    "qemu-small-disk": SetUp(lambda kernel, work: Machine(disks=[fat16_disk(kernel, work / "c.img", *SMALL_DISK)]), (
         "MEM 0040:0075   Total Fixed Drives: 0x01",
         "                0x03 heads, 0x11 sectors, 0x0130 cylinders",
         "INT 13,08       Drive 0x81: BIOS Error #1: invalid request to controller",
         "INT 21,4408     Removable: false",
     )),
     "qemu-two-disks": SetUp(
-        lambda work: Machine(disks=[fat16_disk(work / "c.img", *SMALL_DISK),
+        lambda kernel, work: Machine(disks=[fat16_disk(kernel, work / "c.img", *SMALL_DISK),
                                     raw_disk(work / "d.img", *LARGE_DISK)]),
         (
             "MEM 0040:0075   Total Fixed Drives: 0x02",
@@ -128,21 +121,21 @@ SET_UPS = {
     ),
     # An ATAPI CD-ROM drive with no CD-ROM extensions loaded: it is no
     # fixed disk, and the kernel answers INT 2Fh/1500h with none.
-    "qemu-cdrom": SetUp(lambda work: Machine(cdrom=make_media("cdrom", work / "cd.iso")), (
+    "qemu-cdrom": SetUp(lambda kernel, work: Machine(cdrom=make_media("cdrom", work / "cd.iso")), (
         "MEM 0040:0075   Total Fixed Drives: 0x00",
         "INT 2F,1500     CD-ROM Drives: not present",
     )),
     "qemu-isapc": SetUp(
-        lambda work: Machine(qemu_machine="isapc", disks=[fat16_disk(work / "c.img", *SMALL_DISK)]),
+        lambda kernel, work: Machine(qemu_machine="isapc", disks=[fat16_disk(kernel, work / "c.img", *SMALL_DISK)]),
         ("MEM 0040:0075   Total Fixed Drives: 0x01",
          "                0x03 heads, 0x11 sectors, 0x0130 cylinders"),
     ),
     # Bochs's BIOS answers the third diskette unit with carry set and AH 0,
     # and gives the small disk one cylinder more than SeaBIOS.
     "bochs": SetUp(
-        lambda work: Machine(emulator="bochs", floppy_b=floppy_720k(work / "b.img"),
+        lambda kernel, work: Machine(emulator="bochs", floppy_b=dos_boot.fat_floppy(kernel, work / "b.img"),
                              floppy_b_kind="720k",
-                             disks=[fat16_disk(work / "c.img", *SMALL_DISK)]),
+                             disks=[fat16_disk(kernel, work / "c.img", *SMALL_DISK)]),
         (
             "INT 13,08       Drive 0x02: BIOS Error #0: no error",
             "                0x03 heads, 0x11 sectors, 0x0131 cylinders",
@@ -152,8 +145,8 @@ SET_UPS = {
     # With no second floppy, unit 0x01 answers with success, drive type 0
     # and all zeros: no B: is listed.
     "bochs-legacy": SetUp(
-        lambda work: Machine(emulator="bochs", bochs_bios="legacy",
-                             disks=[fat16_disk(work / "c.img", *SMALL_DISK)]),
+        lambda kernel, work: Machine(emulator="bochs", bochs_bios="legacy",
+                             disks=[fat16_disk(kernel, work / "c.img", *SMALL_DISK)]),
         (
             "INT 13,08       Drive 0x01: TRUE",
             "                0x00 heads, 0x00 sectors, 0x0000 cylinders",
@@ -161,7 +154,8 @@ SET_UPS = {
         ),
         hides=("Drive B:",),
     ),
-    # The kernel reports an older DOS (CONFIG.SYS VERSION=).
+    # The kernel reports an older DOS (CONFIG.SYS VERSION=, on the kernels
+    # that take it).
     "dos-3.00": SetUp(qemu(), ("Drive A:",), dos_version="3.00"),
     "dos-2.11": SetUp(qemu(), ("Drive A:",), dos_version="2.11"),
 }
@@ -198,22 +192,22 @@ def host_report(build, probe, work):
 
 
 def read(floppy, name):
-    content = freedos.read_back(floppy, name)
+    content = dos_boot.read_back(floppy, name)
     if content is None:
         raise HarnessError(f"the batch wrote no {name}")
     return content
 
 
-def run_set_up(name, build, work):
+def run_set_up(kernel, name, build, work):
     set_up = SET_UPS[name]
-    floppy = freedos.make_boot_floppy(work, programs(build), "\n".join([
+    floppy = dos_boot.make_boot_floppy(kernel, work, programs(build), "\n".join([
         r"A:\PROBE.COM > A:\PROBE.TXT",
         r"A:\TARNWICK.COM > A:\REPORT.TXT",
-        keep_status("REPORT.ST"),
+        kernel.keep_status("REPORT.ST"),
     ]), set_up.dos_version)
-    freedos.run(set_up.machine(work), floppy, work)
+    dos_boot.run(set_up.machine(kernel, work), floppy, work)
     probe, report = read(floppy, "PROBE.TXT"), read(floppy, "REPORT.TXT")
-    expect(freedos.read_status(floppy, "REPORT.ST") == 0, "TARNWICK.COM did not end with 0")
+    expect(dos_boot.read_status(floppy, "REPORT.ST") == 0, "TARNWICK.COM did not end with 0")
     if set_up.dos_version:
         version = probe.split(b"\r\n")[0].decode("latin-1")
         expect(f"AX={DOS_VERSION_AX[set_up.dos_version]} " in version,
@@ -229,62 +223,85 @@ def run_set_up(name, build, work):
 
 # The full disk: B: is a 1.44 MB floppy (512-byte clusters) with FREE bytes
 # left, the report written to a new file or appended to one of EXISTING
-# bytes, whose last cluster's spare bytes fit as well: then the short write
-# takes part of a block.
+# bytes, whose last cluster's spare bytes fit as well. The program hands
+# the report to DOS in blocks of 512 bytes, so that appended, the block
+# that does not fit would fit in part.
 FULL_DISKS = {"full-disk-0": (0, 0), "full-disk-1024": (1024, 0), "full-disk-append": (1024, 100)}
 CLUSTER = 512
+HAND_OVER = 512
+# What DOS does with a write that needs more clusters than are free.
+# FreeDOS fills what is left and reports the bytes it took; Enhanced DR-DOS
+# and MS-DOS take none of that write's bytes (the file ends after the write
+# before it), and report fewer than were given too.
+WRITES_IN_PART = {"freedos": True, "edrdos": False, "msdos4": False}
 
 
-def run_full_disk(name, build, work):
+def run_full_disk(kernel, name, build, work):
     free, existing = FULL_DISKS[name]
     b = work / "b.img"
-    make_media("full-floppy", b, free + (CLUSTER if existing else 0))
+    dos_boot.fit_for(kernel, make_media("full-floppy", b, free + (CLUSTER if existing else 0)))
     redirect = ">"
     if existing:
         (work / "OUT.TXT").write_bytes(b"\0" * existing)
-        freedos.mtools("mcopy", "-i", str(b), str(work / "OUT.TXT"), "::OUT.TXT")
+        dos_boot.mtools("mcopy", "-i", str(b), str(work / "OUT.TXT"), "::OUT.TXT")
         redirect = ">>"
-    floppy = freedos.make_boot_floppy(work, programs(build), "\n".join([
+    floppy = dos_boot.make_boot_floppy(kernel, work, programs(build), "\n".join([
         r"A:\TARNWICK.COM > A:\FULL.TXT",
-        keep_status("FULL.ST"),
+        kernel.keep_status("FULL.ST"),
         "CLS",
         rf"A:\TARNWICK.COM {redirect} B:\OUT.TXT",
-        keep_status("OUT.ST"),
+        kernel.keep_status("OUT.ST"),
         r"A:\SCREEN.COM > A:\OUT.SCR",
     ]))
-    freedos.run(Machine(floppy_b=b), floppy, work)
+    dos_boot.run(Machine(floppy_b=b), floppy, work)
     full = read(floppy, "FULL.TXT")
-    expect(freedos.read_status(floppy, "FULL.ST") == 0, "the report to A: did not end with 0")
-    expect(freedos.read_status(floppy, "OUT.ST") == 101, "the report to the full disk did not end with 101")
-    written = freedos.read_back(b, "OUT.TXT")
+    expect(dos_boot.read_status(floppy, "FULL.ST") == 0, "the report to A: did not end with 0")
+    expect(dos_boot.read_status(floppy, "OUT.ST") == 101, "the report to the full disk did not end with 101")
+    written = dos_boot.read_back(b, "OUT.TXT")
     expect(written is not None, "no OUT.TXT on the full disk")
     fits = free + (CLUSTER - existing if existing else 0)
     expect(fits < len(full), "the whole report fits")
-    expect_bytes(written, b"\0" * existing + full[:fits], "the file on the full disk")
+    taken = fits if WRITES_IN_PART[kernel.name] else fits // HAND_OVER * HAND_OVER
+    expect_bytes(written, b"\0" * existing + full[:taken], "the file on the full disk")
     expect_only_line(read(floppy, "OUT.SCR").decode("cp437").split("\r\n"), WRITE_FAILED)
 
 
-def run_aux(build, work):
-    """AUX with no serial port: the write raises a critical error, which the
-    program answers itself; it ends with 102. After the program the shell
-    reads AUX and asks "Abort, Ignore, Retry, Fail?" again however it is
-    answered, so LAUNCH.COM opens AUX for the program, marks its status on
-    the debug port and ends the emulator itself."""
-    floppy = freedos.make_boot_floppy(
-        work, programs(build), "CLS\n" + r"A:\LAUNCH.COM -w -q -oAUX A:\TARNWICK.COM")
+# A write to AUX with no serial port. FreeDOS raises a critical error, which
+# the program answers itself: it ends with 102 and says so on the screen.
+# Enhanced DR-DOS and MS-DOS report the write as done: the program can only
+# end with 0 and say nothing.
+AUX_WITHOUT_PORT = {
+    "freedos": (0x66, [WRITE_FAILED]),
+    "edrdos": (0, []),
+    "msdos4": (0, []),
+}
+
+
+def run_aux(kernel, build, work):
+    """AUX with no serial port as standard output. After the program a
+    shell reads AUX and (on FreeDOS) asks "Abort, Ignore, Retry, Fail?"
+    again however it is answered, so LAUNCH.COM opens AUX for the program,
+    marks its status on the debug port and ends the emulator itself."""
+    status, lines = AUX_WITHOUT_PORT[kernel.name]
+    floppy = dos_boot.make_boot_floppy(
+        kernel, work, programs(build), "CLS\n" + r"A:\LAUNCH.COM -w -q -oAUX A:\TARNWICK.COM")
     # The screen while LAUNCH.COM waits its second after the program, read as
     # soon as the end is marked: the program's line is on it by then, and the
     # wait is all the time the harness has before the emulator ends.
-    boot = freedos.run(Machine(serial=False), floppy, work, [ScreenDump(0, b"launch: end")])
-    expect(b"launch: end 0066\n" in boot.log,
-           f"TARNWICK.COM with AUX as standard output did not end with 102 (0x66): {boot.log!r}")
-    expect_only_line(boot.screens[0], WRITE_FAILED)
+    boot = dos_boot.run(Machine(serial=False), floppy, work, [ScreenDump(0, b"launch: end")])
+    expect(f"launch: end {status:04X}\n".encode() in boot.log,
+           f"TARNWICK.COM with AUX as standard output did not end with {status}: {boot.log!r}")
+    expect_only_lines(boot.screens[0], lines)
 
 
 def expect_only_line(rows, line):
     """The screen, cleared before the program, shows LINE alone."""
+    expect_only_lines(rows, [line])
+
+
+def expect_only_lines(rows, lines):
     shown = [row for row in rows if row]
-    expect(shown == [line], f"the screen shows {shown}, expected {line!r} alone")
+    expect(shown == lines, f"the screen shows {shown}, expected {lines}")
 
 
 # Keyboard breaks: real key events through QEMU's monitor while the report
@@ -297,68 +314,151 @@ BREAK_DELAYS = (0.0, 0.03, 0.06, 0.09, 0.12, 0.15)
 LEAST_LANDED = 2
 
 
-def run_break(key, where, build, work):
+def run_break(kernel, key, where, build, work):
     to_file = where == "file"
     lines = [r"A:\TARNWICK.COM > A:\FULL.TXT"]
     if to_file:
         lines.append("BREAK ON")
     for run in range(len(BREAK_DELAYS)):
         if to_file:
-            lines += [rf"A:\LAUNCH.COM -w A:\TARNWICK.COM > A:\OUT{run}.TXT", keep_status(f"OUT{run}.ST")]
+            lines += [rf"A:\LAUNCH.COM -w A:\TARNWICK.COM > A:\OUT{run}.TXT", kernel.keep_status(f"OUT{run}.ST")]
         else:
-            lines += ["CLS", r"A:\LAUNCH.COM -w A:\TARNWICK.COM", keep_status(f"OUT{run}.ST"),
+            lines += ["CLS", r"A:\LAUNCH.COM -w A:\TARNWICK.COM", kernel.keep_status(f"OUT{run}.ST"),
                       rf"A:\SCREEN.COM > A:\OUT{run}.SCR"]
-    floppy = freedos.make_boot_floppy(work, programs(build), "\n".join(lines))
+    floppy = dos_boot.make_boot_floppy(kernel, work, programs(build), "\n".join(lines))
     keys = [Key(run, BREAK_KEYS[key], delay) for run, delay in enumerate(BREAK_DELAYS)]
-    freedos.run(Machine(slow=True), floppy, work, keys)
+    dos_boot.run(Machine(slow=True), floppy, work, keys)
     full = read(floppy, "FULL.TXT")
     landed = 0
     for run in range(len(BREAK_DELAYS)):
-        status = freedos.read_status(floppy, f"OUT{run}.ST")
+        status = dos_boot.read_status(floppy, f"OUT{run}.ST")
         expect(status in (0, 255), f"run {run}: status {status}, expected 255 (or 0 for a late key)")
         if to_file:
             output = read(floppy, f"OUT{run}.TXT")
             if status == 0:
-                expect_bytes(output, full, f"run {run}, status 0: the file")
+                # The key came as the program ended, after it had given
+                # the break back to LAUNCH.COM, which ignores it.
+                expect_bytes(program_bytes(kernel, output, f"run {run}"), full, f"run {run}, status 0: the file")
                 continue
-            check_file_after_break(output, full, run)
+            check_file_after_break(kernel, output, full, run)
         else:
             rows = read(floppy, f"OUT{run}.SCR").decode("cp437").split("\r\n")
             if status == 0:
                 expect("Done for now. :-)" in rows, f"run {run}: status 0 without the report's end")
                 continue
-            check_screen_after_break(rows, full.decode("latin-1").split("\r\n"), run)
+            check_screen_after_break(kernel, rows, full.decode("latin-1").split("\r\n"), run)
         landed += 1
     expect(landed >= LEAST_LANDED, f"only {landed} of {len(BREAK_DELAYS)} keys landed in a run")
     print(f"{landed} of {len(BREAK_DELAYS)} keys landed")
 
 
-def check_file_after_break(output, full, run):
-    """BREAK ON, a file: the report up to a line end and nothing of DOS's
-    (this kernel writes no ^C into the file). A key that came after the last
-    line but before the program ended leaves the whole report with 255."""
-    expect(BREAK_ECHO.encode() not in output, f"run {run}: ^C in the file")
+# Where DOS writes its ^C CR LF when it acts on a break. FreeDOS: on the
+# console alone, never into a redirected file. Enhanced DR-DOS and MS-DOS:
+# to standard output, so into the file when output is redirected, where the
+# file stood when DOS noticed the key: as a 512-byte block of the program's
+# began (byte 0, 512, 1024, ..., which may fall between the CR and the LF
+# of a line), or after its last byte, as it ended.
+ECHO_INTO_FILE = {"freedos": False, "edrdos": True, "msdos4": True}
+FILE_ECHO = BREAK_ECHO.encode() + b"\r\n"
+
+
+def program_bytes(kernel, output, what):
+    """The bytes the program wrote into a redirected file, DOS's echo of a
+    break taken out where the kernel writes one there; its place is held to
+    the kernel's habit."""
+    echoes = find_all(output, FILE_ECHO)
+    if not ECHO_INTO_FILE[kernel.name]:
+        expect(BREAK_ECHO.encode() not in output, f"{what}: ^C in the file ({kernel.title} writes none there)")
+        return output
+    expect(len(echoes) <= 1, f"{what}: DOS's ^C CR LF {len(echoes)} times in the file")
+    if not echoes:
+        return output
+    at = echoes[0]
+    expect(at % HAND_OVER == 0 or at + len(FILE_ECHO) == len(output),
+           f"{what}: DOS's ^C CR LF at byte {at} of {len(output)}, not where a block began nor at the end")
+    rest = output[:at] + output[at + len(FILE_ECHO) :]
+    expect(BREAK_ECHO.encode() not in rest, f"{what}: a ^C of the program's in the file")
+    return rest
+
+
+def find_all(text, part):
+    found, at = [], text.find(part)
+    while at >= 0:
+        found.append(at)
+        at = text.find(part, at + 1)
+    return found
+
+
+def check_file_after_break(kernel, output, full, run):
+    """BREAK ON, a file: the program's bytes are the report up to a line
+    end, after DOS's echo is taken out where the kernel writes one. A key
+    that came after the last line but before the program ended leaves the
+    whole report with 255."""
+    output = program_bytes(kernel, output, f"run {run}")
     expect(full.startswith(output), f"run {run}: the file's {len(output)} bytes are not the report's first")
     expect(not output or output.endswith(b"\r\n"), f"run {run}: the file ends inside a line")
 
 
-def check_screen_after_break(rows, report, run):
+# Where DOS's ^C stands on the screen. FreeDOS and MS-DOS write it where
+# the cursor is, after the part of the line already shown (MS-DOS looks for
+# a break at every 64th character written to the console, so that part is
+# often long). Enhanced DR-DOS may write it at column 0 after a line's CR,
+# over the start of that line: "^Cive E:" for "Drive E:".
+ECHO_OVER_LINE = {"freedos": False, "edrdos": True, "msdos4": False}
+
+
+def check_screen_after_break(kernel, rows, report, run):
     """The console: the screen (cleared before the run) shows the report's
-    first lines, the last of them possibly cut, then DOS's ^C, and nothing
+    first lines, the last of them possibly cut, and DOS's ^C, and nothing
     after it: no rest of the line in flight, no repeat, no later line."""
     rows = rows[:25]
     marked = [number for number, row in enumerate(rows) if BREAK_ECHO in row]
     expect(len(marked) == 1, f"run {run}: ^C on {len(marked)} rows of the screen")
     at = marked[0]
     expect(not any(rows[at + 1 :]), f"run {run}: the screen shows {rows[at + 1 :]} after ^C")
-    cut = rows[at][: rows[at].index(BREAK_ECHO)]
+    row = rows[at]
     shown = [line.rstrip() for line in report]
+
+    def ends_line(line):
+        # the part of LINE shown, then ^C; or ^C over the start of LINE
+        if row.endswith(BREAK_ECHO) and line.startswith(row[: -len(BREAK_ECHO)]):
+            return True
+        under = row[len(BREAK_ECHO) :]
+        return ECHO_OVER_LINE[kernel.name] and row.startswith(BREAK_ECHO) and line[len(BREAK_ECHO) :].startswith(under)
+
     # k lines whole before the cut one: row k, or the last row but one once
     # the screen has scrolled.
     for k in range(at, len(report)):
-        if rows[:at] == shown[k - at : k] and report[k].startswith(cut):
+        if rows[:at] == shown[k - at : k] and ends_line(shown[k]):
             return
     raise CaseFailed(f"run {run}: the screen is not the report's first lines up to ^C:\n" + "\n".join(rows))
+
+
+def run_break_at_start(kernel, build, work):
+    """A break waiting when the program starts, with BREAK ON: LAUNCH.COM -b
+    puts Ctrl-C in the keyboard buffer as the program makes its first DOS
+    call, which Enhanced DR-DOS and MS-DOS look for a break at; FreeDOS looks
+    at a later one. Whichever call DOS notices it at, the program's own
+    handler must take it: status 255, and nothing of the program's, into a
+    file or on the screen. A parent's handler taking it instead lets the
+    program go on (LAUNCH.COM ignores breaks) or ends it with another status."""
+    floppy = dos_boot.make_boot_floppy(kernel, work, programs(build), "\n".join([
+        "BREAK ON",
+        r"A:\LAUNCH.COM -b A:\TARNWICK.COM > A:\START.TXT",
+        kernel.keep_status("START.ST"),
+        "CLS",
+        r"A:\LAUNCH.COM -b A:\TARNWICK.COM",
+        kernel.keep_status("SCREEN.ST"),
+        r"A:\SCREEN.COM > A:\START.SCR",
+    ]))
+    dos_boot.run(Machine(), floppy, work)
+    for name, where in (("START.ST", "into a file"), ("SCREEN.ST", "to the console")):
+        status = dos_boot.read_status(floppy, name)
+        expect(status == 255, f"a break waiting at start, the report {where}: status {status}, expected 255")
+    output = program_bytes(kernel, read(floppy, "START.TXT"), "into a file")
+    expect(output == b"", f"a break waiting at start: the file holds {output[:80]!r}")
+    rows = [row for row in read(floppy, "START.SCR").decode("cp437").split("\r\n") if row]
+    expect(rows == [BREAK_ECHO], f"a break waiting at start: the screen shows {rows}, expected DOS's ^C alone")
 
 
 # Too little memory: LAUNCH.COM gives TARNWICK.COM a block of the least it
@@ -382,18 +482,18 @@ def least_memory(build):
     return (needed + 15) // 16 * 16
 
 
-def run_memory(build, work):
+def run_memory(kernel, build, work):
     least = least_memory(build)
     blocks = {"ENOUGH": least, "SHORT": least - 16}
     lines = [r"A:\TARNWICK.COM > A:\FULL.TXT"]
     for name, size in blocks.items():
         lines += ["CLS", rf"A:\LAUNCH.COM -m{size} A:\TARNWICK.COM > A:\{name}.TXT",
-                  keep_status(f"{name}.ST"), rf"A:\SCREEN.COM > A:\{name}.SCR"]
-    floppy = freedos.make_boot_floppy(work, programs(build), "\n".join(lines))
-    freedos.run(Machine(), floppy, work)
+                  kernel.keep_status(f"{name}.ST"), rf"A:\SCREEN.COM > A:\{name}.SCR"]
+    floppy = dos_boot.make_boot_floppy(kernel, work, programs(build), "\n".join(lines))
+    dos_boot.run(Machine(), floppy, work)
     full = read(floppy, "FULL.TXT")
     for name, size in blocks.items():
-        status = freedos.read_status(floppy, f"{name}.ST")
+        status = dos_boot.read_status(floppy, f"{name}.ST")
         output = read(floppy, f"{name}.TXT")
         rows = [row for row in read(floppy, f"{name}.SCR").decode("cp437").split("\r\n") if row]
         if name == "ENOUGH":
@@ -407,34 +507,68 @@ def run_memory(build, work):
             expect(rows == [NOT_ENOUGH_MEMORY], f"a block of {size} bytes: the screen shows {rows}")
 
 
+# The harness's own reading of errorlevels under the kernel's shell: small
+# programs that end with each status, around the edges of a decimal ladder
+# and the statuses TARNWICK.COM gives.
+STATUSES = (0, 1, 8, 9, 10, 99, 100, 101, 102, 109, 150, 199, 200, 249, 250, 251, 254, 255)
+
+
+def run_statuses(kernel, build, work):
+    # mov ax, 4Cxxh; int 21h
+    files = {f"S{status}.COM": bytes([0xB8, status, 0x4C, 0xCD, 0x21]) for status in STATUSES}
+    lines = []
+    for status in STATUSES:
+        lines += [rf"A:\S{status}.COM", kernel.keep_status(f"S{status}.ST")]
+    floppy = dos_boot.make_boot_floppy(kernel, work, {**programs(build), **files}, "\n".join(lines))
+    dos_boot.run(Machine(), floppy, work)
+    read = {status: dos_boot.read_status(floppy, f"S{status}.ST") for status in STATUSES}
+    wrong = {status: got for status, got in read.items() if got != status}
+    expect(not wrong, f"statuses read back wrong (status: read): {wrong}")
+
+
+def case_runner(kernel, case):
+    """The function that runs CASE on KERNEL, None when the kernel has no such case."""
+    if case in SET_UPS:
+        if SET_UPS[case].dos_version and not kernel.takes_version:
+            return None
+        return lambda build, work: run_set_up(kernel, case, build, work)
+    if case in FULL_DISKS:
+        return lambda build, work: run_full_disk(kernel, case, build, work)
+    if case == "aux":
+        return lambda build, work: run_aux(kernel, build, work)
+    if case == "memory":
+        return lambda build, work: run_memory(kernel, build, work)
+    if case == "statuses":
+        return lambda build, work: run_statuses(kernel, build, work)
+    if case == "break-at-start":
+        return lambda build, work: run_break_at_start(kernel, build, work)
+    if case.startswith("break-"):
+        key, where = case[len("break-") :].rsplit("-", 1)
+        return lambda build, work: run_break(kernel, key, where, build, work)
+    return None
+
+
 def main():
-    case, build = sys.argv[1], Path(sys.argv[2]).resolve()
+    kernel_name, case, build = sys.argv[1], sys.argv[2], Path(sys.argv[3]).resolve()
+    kernel = KERNELS.get(kernel_name)
+    runner = kernel and case_runner(kernel, case)
+    if not runner:
+        print(f"real_dos_cases.py: no case {case} on kernel {kernel_name}", file=sys.stderr)
+        return 2
     with tempfile.TemporaryDirectory(prefix="tarnwick-real-dos.") as work:
         try:
-            if case in SET_UPS:
-                run_set_up(case, build, Path(work))
-            elif case in FULL_DISKS:
-                run_full_disk(case, build, Path(work))
-            elif case == "aux":
-                run_aux(build, Path(work))
-            elif case == "memory":
-                run_memory(build, Path(work))
-            elif case.startswith("break-"):
-                key, where = case[len("break-") :].rsplit("-", 1)
-                run_break(key, where, build, Path(work))
-            else:
-                print(f"real_dos_cases.py: unknown case {case}", file=sys.stderr)
-                return 2
-        except freedos.Skip as skip:
+            runner(build, Path(work))
+        except dos_boot.Skip as skip:
             print(f"skipped: {skip}")
             return SKIPPED
         except HarnessError as failure:
-            print(f"{case}: the harness failed, nothing was tested: {failure}", file=sys.stderr)
+            print(f"{case} on {kernel.title}: the harness failed, nothing was tested: {failure}",
+                  file=sys.stderr)
             return 1
         except CaseFailed as failure:
-            print(f"{case}: {failure}", file=sys.stderr)
+            print(f"{case} on {kernel.title}: {failure}", file=sys.stderr)
             return 1
-    print(f"{case}: passed")
+    print(f"{case} on {kernel.title}: passed")
     return 0
 
 

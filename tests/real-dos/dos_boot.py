@@ -1,12 +1,24 @@
-"""Boots a FreeDOS floppy under QEMU or Bochs and runs a batch of DOS programs.
+"""Boots a DOS floppy under QEMU or Bochs and runs a batch of DOS programs.
 
-The boot floppy is a copy of a FreeDOS boot diskette (FREEDOS_IMAGE, or the
-shared one beside the clone) with the batch's files, an AUTOEXEC.BAT of the
-case's own and a CONFIG.SYS that starts the floppy's COMMAND.COM. The batch
-ends the emulator with LAUNCH.COM -q; what the programs wrote is read back from
-the floppy with mtools. Every emulator run has a hard time limit, and a run
-that does not reach that line is a HarnessError carrying the emulator's log
-(and, under QEMU, the text screen it was stuck on).
+The boot floppy is a copy of a kernel's boot diskette (kernels.py: the one
+its variable names, such as FREEDOS_IMAGE, or the shared one beside the
+clone) with the batch's files, an AUTOEXEC.BAT of the case's own and a
+CONFIG.SYS in the kernel's dialect that starts the floppy's COMMAND.COM. The
+batch ends the emulator with LAUNCH.COM -q; what the programs wrote is read
+back from the floppy with mtools. Every emulator run has a hard time limit,
+and a run that does not reach that line is a HarnessError carrying the
+emulator's log (and, under QEMU, the text screen it was stuck on).
+
+A case that boots a kernel:
+
+    floppy = make_boot_floppy(kernel, work, {"TARNWICK.COM": path},
+                              "A:\\TARNWICK.COM > A:\\OUT.TXT\n" + kernel.keep_status("OUT.ST"))
+    boot = run(Machine(floppy_b=fat_floppy(kernel, work / "b.img")), floppy, work)
+    read_status(floppy, "OUT.ST"), read_back(floppy, "OUT.TXT")
+
+Every FAT medium the case attaches besides the boot floppy is made through
+fat_floppy, fat16_partition or fit_for(kernel, ...), which give it what the
+kernel needs to trust it.
 """
 import dataclasses
 import gzip
@@ -15,12 +27,12 @@ import shutil
 import signal
 import socket
 import subprocess
+import tempfile
 import time
 from pathlib import Path
 
-ROOT = Path(__file__).resolve().parent.parent.parent
-SHARED_FOLDER = ROOT.parent / "shared" / "freedos"
-SHARED_IMAGE = SHARED_FOLDER / "freedos-boot-144.img.gz"
+from kernels import ROOT
+
 MAKE_MEDIA = ROOT / "tools" / "dosbox" / "make-media"
 
 # Text the harness's programs write on the debug port.
@@ -32,31 +44,34 @@ BOCHS_SECONDS = 180
 
 
 class Skip(Exception):
-    """No FreeDOS image was given and none is shared: the tests cannot run."""
+    """No image of the kernel was given and none is shared: its tests cannot run."""
 
 
 class HarnessError(Exception):
     """The emulator or the harness failed; the program's rules were not tried."""
 
 
-def boot_image():
-    """The FreeDOS boot floppy to copy: FREEDOS_IMAGE, else the shared one.
+def boot_image(kernel):
+    """The kernel's boot floppy to copy: the one its variable names, else
+    the shared one.
 
-    Raises Skip only when neither is there to be had: a FREEDOS_IMAGE that
+    Raises Skip only when neither is there to be had: an image named that
     cannot be read, or a shared folder without its image, is an error."""
-    given = os.environ.get("FREEDOS_IMAGE", "")
+    variable = kernel.image_variable
+    given = os.environ.get(variable, "")
     if given:
         path = Path(given)
         if not path.is_file():
-            raise HarnessError(f"FREEDOS_IMAGE={given}: no such file")
+            raise HarnessError(f"{variable}={given}: no such file")
         return path
-    if SHARED_FOLDER.is_dir():
-        if not SHARED_IMAGE.is_file():
-            raise HarnessError(f"{SHARED_FOLDER} has no {SHARED_IMAGE.name}")
-        return SHARED_IMAGE
+    folder = kernel.shared_image.parent
+    if folder.is_dir():
+        if not kernel.shared_image.is_file():
+            raise HarnessError(f"{folder} has no {kernel.shared_image.name}")
+        return kernel.shared_image
     raise Skip(
-        f"no FreeDOS boot floppy: FREEDOS_IMAGE is not set and {SHARED_FOLDER} does not "
-        "exist; give one with make test FREEDOS_IMAGE=/path/to/freedos.img (raw or gzip)"
+        f"no {kernel.title} boot floppy: {variable} is not set and {folder} does not "
+        f"exist; give one with make test {variable}=/path/to/floppy.img (raw or gzip)"
     )
 
 
@@ -76,19 +91,11 @@ def dos_text(text):
     return "".join(line + "\r\n" for line in text.splitlines()).encode("ascii")
 
 
-def keep_status(name):
-    """The batch line that writes the errorlevel of the program before it into
-    NAME on A:. FreeCOM expands %ERRORLEVEL% itself; an IF ERRORLEVEL ladder
-    would do the same, but the shell reads a batch file a line at a time from
-    the floppy, and a ladder costs seconds a status."""
-    return f"ECHO %ERRORLEVEL%>A:\\{name}"
-
-
-def make_boot_floppy(work, files, autoexec, dos_version=None):
-    """A copy of the FreeDOS floppy with FILES (name -> path or bytes), the
+def make_boot_floppy(kernel, work, files, autoexec, dos_version=None):
+    """A copy of KERNEL's floppy with FILES (name -> path or bytes), the
     AUTOEXEC.BAT running AUTOEXEC's lines then LAUNCH.COM -q, and a
     CONFIG.SYS of its own (VERSION= first when DOS_VERSION is given)."""
-    source = boot_image()
+    source = boot_image(kernel)
     floppy = work / "a.img"
     with open(source, "rb") as raw:
         packed = raw.read(2) == b"\x1f\x8b"
@@ -103,12 +110,14 @@ def make_boot_floppy(work, files, autoexec, dos_version=None):
     except HarnessError as error:
         raise HarnessError(f"{source}: not a FAT floppy image ({error})")
     if "COMMAND.COM" not in names:
-        raise HarnessError(f"{source}: no COMMAND.COM in its root folder, not a FreeDOS boot floppy")
-    # The kernel reads FDCONFIG.SYS before CONFIG.SYS: only ours is left.
-    if "FDCONFIG.SYS" in names:
-        mtools("mdel", "-i", str(floppy), "::FDCONFIG.SYS")
-    config = "" if dos_version is None else f"VERSION={dos_version}\n"
-    config += "SWITCHES=/N\nFILES=20\nBUFFERS=20\nSHELL=A:\\COMMAND.COM /E:1024 /MSG /P\n"
+        raise HarnessError(f"{source}: no COMMAND.COM in its root folder, not a {kernel.title} boot floppy")
+    for name in kernel.reads_first:
+        if name in names:
+            mtools("mdel", "-i", str(floppy), f"::{name}")
+    try:
+        config = kernel.config_sys(dos_version)
+    except ValueError as error:
+        raise HarnessError(str(error))
     contents = {
         "CONFIG.SYS": dos_text(config),
         "AUTOEXEC.BAT": dos_text("@ECHO OFF\n" + autoexec + "\nA:\\LAUNCH.COM -q\n"),
@@ -145,7 +154,7 @@ def read_back(image, name):
 
 
 def read_status(floppy, name):
-    """The errorlevel keep_status wrote into NAME."""
+    """The errorlevel a kernel's keep_status wrote into NAME."""
     text = read_back(floppy, name)
     if text is None:
         raise HarnessError(f"the batch wrote no {name}")
@@ -153,7 +162,7 @@ def read_status(floppy, name):
         return int(text.decode("ascii").strip())
     except ValueError:
         raise HarnessError(
-            f"{name} holds {text!r}, not an errorlevel: this shell does not expand %ERRORLEVEL%"
+            f"{name} holds {text!r}, not an errorlevel: the shell did not run the kernel's keep_status"
         )
 
 
@@ -299,7 +308,15 @@ def start_emulator(command, **options):
 
 
 def run_qemu(machine, floppy, work, keys):
-    log, monitor_path = work / "debugcon.log", work / "monitor.sock"
+    # QEMU refuses a socket path of 108 bytes or more (the size of
+    # sun_path), which a deep build folder's WORK makes: the monitor's
+    # socket has a short folder of its own.
+    with tempfile.TemporaryDirectory(prefix="tw.", dir="/tmp") as sockets:
+        return run_qemu_with(machine, floppy, work, keys, Path(sockets) / "monitor")
+
+
+def run_qemu_with(machine, floppy, work, keys, monitor_path):
+    log = work / "debugcon.log"
     log.write_bytes(b"")
     start = time.monotonic()
     deadline = start + QEMU_SECONDS
@@ -446,5 +463,35 @@ def bochs_tail(log):
 
 
 def make_media(kind, path, *arguments):
+    """A medium of tools/dosbox/make-media; a FAT one still needs fit_for."""
     subprocess.run([str(MAKE_MEDIA), kind, str(path), *map(str, arguments)], check=True)
     return Path(path)
+
+
+def fit_for(kernel, image, first_sector=0):
+    """IMAGE, whose FAT boot sector is at FIRST_SECTOR, made as KERNEL
+    needs it: the kernel's OEM name in that boot sector."""
+    if kernel.oem_name is not None:
+        with open(image, "r+b") as disk:
+            disk.seek(first_sector * 512 + 3)
+            disk.write(kernel.oem_name.ljust(8)[:8])
+    return Path(image)
+
+
+def fat_floppy(kernel, path, kilobytes=720):
+    """A blank FAT12 diskette image of KILOBYTES, labelled TARNWICK."""
+    subprocess.run(["mkfs.fat", "-C", "-n", "TARNWICK", str(path), str(kilobytes)], check=True,
+                   capture_output=True)
+    return fit_for(kernel, path)
+
+
+def fat16_partition(kernel, path, first_sector, sectors, heads, sectors_per_track):
+    """A FAT16 file system of SECTORS in the disk image PATH from
+    FIRST_SECTOR on, with the disk's geometry in its BPB."""
+    subprocess.run(
+        ["mkfs.fat", "-F", "16", *kernel.fat16_options, f"--offset={first_sector}",
+         "-h", str(first_sector), "-g", f"{heads}/{sectors_per_track}", "-n", "TARNWICK",
+         str(path), str(sectors // 2)],
+        check=True, capture_output=True,
+    )
+    return fit_for(kernel, path, first_sector)
