@@ -19,7 +19,6 @@ The tools come from ../shared/dos-tools/ beside the clone or the folder
 DOS_TOOLS names; a case whose tools or boot floppy are not to be had exits
 77 (CTest: skipped) and says which.
 """
-import contextlib
 import os
 import re
 import subprocess
@@ -30,13 +29,12 @@ from pathlib import Path
 
 sys.dont_write_bytecode = True  # nothing of the run left in the source tree
 sys.path.insert(0, str(Path(__file__).resolve().parent.parent / "real-dos"))
-import freedos  # noqa: E402
-from freedos import HarnessError, Machine, keep_status  # noqa: E402
+import dos_boot  # noqa: E402
+from dos_boot import HarnessError, Machine  # noqa: E402
+from kernels import EDRDOS, FREEDOS, ROOT  # noqa: E402
 
-ROOT = freedos.ROOT
 SKIPPED = 77
 SHARED_TOOLS = ROOT.parent / "shared" / "dos-tools"
-EDRDOS_SHARED = ROOT.parent / "shared" / "edrdos" / "edrdos-boot-144.img.gz"
 # What the text screen holds; a listing row as wide gets a line of its own.
 SCREEN_COLUMNS = 80
 
@@ -64,28 +62,9 @@ def tools(*names):
         path = folder / name
         if not path.is_file():
             where = f"DOS_TOOLS={given}" if given else f"{SHARED_TOOLS} (DOS_TOOLS is not set)"
-            raise freedos.Skip(f"no {name} in {where}; give the folder with make test DOS_TOOLS=dir")
+            raise dos_boot.Skip(f"no {name} in {where}; give the folder with make test DOS_TOOLS=dir")
         paths[name] = path
     return paths
-
-
-@contextlib.contextmanager
-def edrdos_floppy():
-    """The harness boots the floppy boot_image() gives; the Enhanced DR-DOS
-    floppy boots like the FreeDOS one, from EDRDOS_IMAGE or the shared one."""
-    given = os.environ.get("EDRDOS_IMAGE", "")
-    image = Path(given) if given else EDRDOS_SHARED
-    if not image.is_file():
-        if given:
-            raise HarnessError(f"EDRDOS_IMAGE={given}: no such file")
-        raise freedos.Skip(f"no Enhanced DR-DOS boot floppy: EDRDOS_IMAGE is not set and {image} "
-                           "is not there; give one with make test EDRDOS_IMAGE=/path/to/edrdos.img")
-    before = freedos.boot_image
-    freedos.boot_image = lambda: image
-    try:
-        yield
-    finally:
-        freedos.boot_image = before
 
 
 def packages(build, work):
@@ -112,7 +91,7 @@ def dos_readme():
 
 
 def read(floppy, name):
-    content = freedos.read_back(floppy, name)
+    content = dos_boot.read_back(floppy, name)
     if content is None:
         raise HarnessError(f"the batch wrote no {name}")
     return content
@@ -124,13 +103,13 @@ def text(floppy, name):
 
 def paths_on(floppy):
     """Every file and folder on the floppy, upper case, folders ending in /."""
-    listing = freedos.mtools("mdir", "-/", "-b", "-i", str(floppy), "::", capture=True)
+    listing = dos_boot.mtools("mdir", "-/", "-b", "-i", str(floppy), "::", capture=True)
     return {line.strip().upper()[len("::/"):] for line in listing.decode("latin-1").splitlines()
             if line.strip()}
 
 
 def statuses(floppy, steps):
-    return {step: freedos.read_status(floppy, f"{step}.ST") for step in steps}
+    return {step: dos_boot.read_status(floppy, f"{step}.ST") for step in steps}
 
 
 def expect_report(floppy, name, reference):
@@ -163,16 +142,16 @@ def run_fdinst(build, work):
         r"SET DOSDIR=A:\FDOS", r"SET TEMP=A:\TEMP", r"SET FDNPKG.CFG=A:\FDNPKG.CFG",
         r"SET PATH=A:\FDOS\BIN",
         r"A:\BUILT.COM > A:\BUILT.TXT",
-        r"A:\FDINST.EXE INSTALL A:\TARNWICK.ZIP > A:\INSTALL.TXT", keep_status("INSTALL.ST"),
+        r"A:\FDINST.EXE INSTALL A:\TARNWICK.ZIP > A:\INSTALL.TXT", FREEDOS.keep_status("INSTALL.ST"),
         r"CD \ELSE",
-        r"TARNWICK > A:\REPORT.TXT", keep_status("RUN.ST"),
+        r"TARNWICK > A:\REPORT.TXT", FREEDOS.keep_status("RUN.ST"),
         r"TYPE A:\FDOS\DOC\TARNWICK\TARNWICK.TXT > A:\README.TXT",
         r"CD \ ",
-        r"A:\FDINST.EXE REMOVE TARNWICK > A:\REMOVE.TXT", keep_status("REMOVE.ST"),
+        r"A:\FDINST.EXE REMOVE TARNWICK > A:\REMOVE.TXT", FREEDOS.keep_status("REMOVE.ST"),
     ])
-    floppy = freedos.make_boot_floppy(work, files, batch)
+    floppy = dos_boot.make_boot_floppy(FREEDOS, work, files, batch)
     before = paths_on(floppy)
-    freedos.run(Machine(), floppy, work)
+    dos_boot.run(Machine(), floppy, work)
     said = {step: text(floppy, f"{step}.TXT") for step in ("INSTALL", "REMOVE")}
     for step, status in statuses(floppy, ("INSTALL", "RUN", "REMOVE")).items():
         expect(status == 0, f"{step}: status {status}{': ' + said[step] if step in said else ''}")
@@ -191,7 +170,7 @@ def run_pkg(build, work):
     files = {
         "PKG.EXE": found["svardos/PKG.EXE"], "PKG.LNG": found["svardos/PKG.LNG"],
         # Core files into A:\SVARDOS, programs under A:\ (C:\ on a SvarDOS).
-        "PKG.CFG": freedos.dos_text("BOOTDRIVE A\nDIR BIN A:\\SVARDOS\nDIR PROGS A:\\\n"),
+        "PKG.CFG": dos_boot.dos_text("BOOTDRIVE A\nDIR BIN A:\\SVARDOS\nDIR PROGS A:\\\n"),
         "TARNWICK.SVP": svp_path,
         "BUILT.COM": build / "TARNWICK.COM",
         "LAUNCH.COM": build / "LAUNCH.COM",
@@ -201,20 +180,19 @@ def run_pkg(build, work):
         r"COPY A:\PKG.CFG A:\SVARDOS > NUL",
         r"SET DOSDIR=A:\SVARDOS", r"SET TEMP=A:\TEMP",
         r"A:\BUILT.COM > A:\BUILT.TXT",
-        r"A:\PKG.EXE INSTALL A:\TARNWICK.SVP > A:\INSTALL.TXT", keep_status("INSTALL.ST"),
+        r"A:\PKG.EXE INSTALL A:\TARNWICK.SVP > A:\INSTALL.TXT", EDRDOS.keep_status("INSTALL.ST"),
         r"A:\PKG.EXE LIST > A:\LIST.TXT",
-        r"A:\PKG.EXE CHECK > A:\CHECK.TXT", keep_status("CHECK.ST"),
+        r"A:\PKG.EXE CHECK > A:\CHECK.TXT", EDRDOS.keep_status("CHECK.ST"),
         r"TYPE A:\SVARDOS\APPINFO\TARNWICK.LSM > A:\LSM.TXT",
         r"CD \ELSE",
-        r"A:\TARNWICK\TARNWICK > A:\REPORT.TXT", keep_status("RUN.ST"),
+        r"A:\TARNWICK\TARNWICK > A:\REPORT.TXT", EDRDOS.keep_status("RUN.ST"),
         r"TYPE A:\TARNWICK\TARNWICK.TXT > A:\README.TXT",
         r"CD \ ",
-        r"A:\PKG.EXE RM TARNWICK > A:\REMOVE.TXT", keep_status("REMOVE.ST"),
+        r"A:\PKG.EXE RM TARNWICK > A:\REMOVE.TXT", EDRDOS.keep_status("REMOVE.ST"),
     ])
-    with edrdos_floppy():
-        floppy = freedos.make_boot_floppy(work, files, batch)
+    floppy = dos_boot.make_boot_floppy(EDRDOS, work, files, batch)
     before = paths_on(floppy)
-    freedos.run(Machine(), floppy, work)
+    dos_boot.run(Machine(), floppy, work)
     said = {step: text(floppy, f"{step}.TXT") for step in ("INSTALL", "CHECK", "REMOVE")}
     for step, status in statuses(floppy, ("INSTALL", "CHECK", "RUN", "REMOVE")).items():
         expect(status == 0, f"{step}: status {status}{': ' + said[step] if step in said else ''}")
@@ -251,7 +229,7 @@ def main():
     try:
         with tempfile.TemporaryDirectory(prefix="tarnwick-install.") as work:
             CASES[case](build, Path(work))
-    except freedos.Skip as skip:
+    except dos_boot.Skip as skip:
         print(f"skipped: {skip}")
         return SKIPPED
     except HarnessError as failure:
