@@ -1,14 +1,36 @@
 #include <stdexcept>
+#include <utility>
 
 #include "tools/to8086/lower_instruction.h"
 #include "tools/to8086/passes.h"
 
 namespace to8086 {
 
-// What an instruction does to the machine state is known where its 8086
-// code is chosen, so this pass lowers each instruction for the state after
-// it and leaves the code to Lower. A refusal waits for the final states:
-// until then the state after it is taken as unknown.
+namespace {
+
+// Lowers the node from the state before it, keeping its code, and gives the
+// state after it. What an instruction does to the machine state is known
+// where its 8086 code is chosen, so the state comes from the lowering. A
+// refusal waits for the final states (Lower reports it): until then the
+// state after it is taken as unknown.
+MachineState LowerFromBefore(CodeNode& node) {
+  try {
+    Lowered lowered = LowerInstruction(node.instruction, node.before, node.live_after);
+    node.code = std::move(lowered.code);
+    node.refusal.clear();
+    return lowered.after;
+  } catch (const std::invalid_argument& e) {
+    node.code.clear();
+    node.refusal = e.what();
+    return MachineState::Entry();
+  }
+}
+
+}  // namespace
+
+// Each pass over the nodes lowers every node reached from the state it has
+// then; the pass that changes no state has lowered each from its final one,
+// and that code is what the node keeps.
 void FlagStates(std::vector<CodeNode>& nodes) {
   for (CodeNode& node : nodes) {
     if (node.entry) node.before = MachineState::Entry();
@@ -17,12 +39,7 @@ void FlagStates(std::vector<CodeNode>& nodes) {
     changed = false;
     for (CodeNode& node : nodes) {
       if (!node.before.reached) continue;
-      MachineState after;
-      try {
-        after = LowerInstruction(node.instruction, node.before, node.live_after).after;
-      } catch (const std::invalid_argument&) {
-        after = MachineState::Entry();
-      }
+      const MachineState after = LowerFromBefore(node);
       for (size_t successor : node.successors) {
         CodeNode& next = nodes[successor];
         const MachineState met = next.entry ? MachineState::Entry() : Meet(next.before, after);
@@ -34,7 +51,9 @@ void FlagStates(std::vector<CodeNode>& nodes) {
     }
   }
   for (CodeNode& node : nodes) {
-    if (!node.before.reached) node.before = MachineState::Entry();
+    if (node.before.reached) continue;
+    node.before = MachineState::Entry();
+    LowerFromBefore(node);
   }
 }
 

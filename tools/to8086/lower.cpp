@@ -1,8 +1,6 @@
 #include <map>
 #include <set>
-#include <stdexcept>
 
-#include "tools/to8086/lower_instruction.h"
 #include "tools/to8086/passes.h"
 
 namespace to8086 {
@@ -46,11 +44,8 @@ std::vector<LoweredLine> Lower(const std::vector<SourceLine>& lines,
     const auto node = node_at.find(i);
     if (line.kind != SourceLine::Code || node == node_at.end()) continue;
     const CodeNode& code = *node->second;
-    try {
-      lowered[i].code = LowerInstruction(code.instruction, code.before, code.live_after).code;
-    } catch (const std::invalid_argument& e) {
-      throw TranslateError(line.number, line.text, e.what());
-    }
+    if (!code.refusal.empty()) throw TranslateError(line.number, line.text, code.refusal);
+    lowered[i].code = code.code;
   }
   return lowered;
 }

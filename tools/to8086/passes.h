@@ -34,8 +34,12 @@ struct CodeNode {
   bool entry = false;
   // Liveness: the flags read on some path after it.
   unsigned live_after = 0;
-  // FlagStates: the machine state it starts from.
+  // FlagStates: the machine state it starts from, and its 8086 code as
+  // lowered from that state, or why it cannot be lowered (refusal, then
+  // code is empty).
   MachineState before;
+  std::vector<x86::Instruction> code;
+  std::string refusal;
 };
 
 // Sections: one per line.
@@ -62,7 +66,8 @@ void ControlFlow(const std::vector<SourceLine>& lines, const std::vector<LineSec
 void Liveness(std::vector<CodeNode>& nodes);
 
 // FlagStates: the machine state before each node, forwards to a fixed point
-// and met at labels. Code no path reaches starts from nothing known.
+// and met at labels, and each node's 8086 code from it. Code no path reaches
+// starts from nothing known.
 void FlagStates(std::vector<CodeNode>& nodes);
 
 // What a source line becomes in the 8086 assembly, besides its label or
@@ -74,8 +79,9 @@ struct LoweredLine {
   std::vector<x86::Instruction> code;
 };
 
-// Lower: what each source line becomes. Refuses a directive it does not
-// know and an instruction it cannot lower exactly.
+// Lower: what each source line becomes, the code of its node as FlagStates
+// left it. Refuses a directive it does not know and an instruction that
+// cannot be lowered exactly.
 std::vector<LoweredLine> Lower(const std::vector<SourceLine>& lines,
                                const std::vector<LineSection>& sections,
                                const std::vector<CodeNode>& nodes);
