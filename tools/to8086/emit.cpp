@@ -23,10 +23,15 @@ std::string Text(const x86::Operand& operand) {
     case x86::Operand::Kind::Register:
       return x86::NameOf(operand.reg);
     case x86::Operand::Kind::Immediate:
-      return "$" + operand.text;
-    case x86::Operand::Kind::Memory:
-      if (operand.reg == x86::Reg::None) return operand.text;
-      return operand.text + "(" + x86::NameOf(operand.reg) + ")";
+      return "$" + (operand.numeric ? std::to_string(operand.number) : operand.text);
+    case x86::Operand::Kind::Memory: {
+      std::string address = operand.text;
+      if (operand.numeric) {
+        address += (address.empty() ? "" : "+") + std::to_string(operand.number);
+      }
+      if (operand.reg == x86::Reg::None) return address;
+      return address + "(" + x86::NameOf(operand.reg) + ")";
+    }
     case x86::Operand::Kind::Label:
       return operand.text;
     case x86::Operand::Kind::None:

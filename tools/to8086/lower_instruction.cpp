@@ -28,8 +28,8 @@ struct Loc {
 
 const x86::Operand kAx = x86::Register(Reg::Ax), kAl = x86::Register(Reg::Al),
                    kAh = x86::Register(Reg::Ah), kBp = x86::Register(Reg::Bp),
-                   kSp = x86::Register(Reg::Sp), kZero = x86::Immediate("0"),
-                   kOne = x86::Immediate("1"), kNextLocal = x86::Label("1f"),
+                   kSp = x86::Register(Reg::Sp), kZero = x86::Immediate(0),
+                   kOne = x86::Immediate(1), kNextLocal = x86::Label("1f"),
                    kLocal = x86::Label("1");
 
 Loc Ax() {
@@ -151,7 +151,7 @@ x86::Operand Lowering::Address(int reg, const std::string& displacement) {
       state_.bp = MachineState::Bp::Frame;
       state_.bp_value = -temporary_;
     }
-    return x86::Memory(std::to_string(offset - state_.bp_value), Reg::Bp);
+    return x86::MemoryAt(offset - state_.bp_value, Reg::Bp);
   }
   const RegisterHome& home = HomeOf(reg);
   if (home.kind == RegisterHome::Cpu && home.addresses) return x86::Memory(displacement, home.reg);
@@ -182,7 +182,7 @@ Loc Lowering::RegisterLoc(int reg, bool source) {
     case RegisterHome::Memory:
       loc.kind = Loc::Mem;
       loc.word = loc.byte = x86::Memory(home.memory);
-      loc.high = x86::Memory(home.memory + "+1");
+      loc.high = x86::MemoryPast(home.memory, 1);
       return loc;
     case RegisterHome::StackPointer:
       loc.kind = Loc::Reg;
@@ -210,10 +210,10 @@ Loc Lowering::Source(const Operand& operand, Width width) {
         value &= width == Width::Byte ? 0xFF : 0xFFFF;
         loc.numeric = true;
         loc.value = value;
-        loc.word = loc.byte = x86::Immediate(std::to_string(value));
+        loc.word = loc.byte = x86::Immediate(value);
       } else {
         if (width == Width::Byte) Refuse("a byte operation on an address");
-        loc.word = loc.byte = x86::Immediate(operand.expr);
+        loc.word = loc.byte = x86::ImmediateSymbol(operand.expr);
       }
       return loc;
     }
@@ -225,10 +225,10 @@ Loc Lowering::Source(const Operand& operand, Width width) {
     case Mode::IndirectIncrement: {
       const int reg = operand.reg;
       const RegisterHome& home = HomeOf(reg);
-      const std::string step = width == Width::Byte ? "1" : "2";
+      const long step = width == Width::Byte ? 1 : 2;
       if (home.kind == RegisterHome::Cpu && home.addresses) {
         const x86::Operand word = x86::Register(home.reg);
-        after_.push_back({x86::Op::Lea, x86::Width::Word, {x86::Memory(step, home.reg), word}});
+        after_.push_back({x86::Op::Lea, x86::Width::Word, {x86::MemoryAt(step, home.reg), word}});
         return MemoryAt(x86::Memory("", home.reg));
       }
       if (home.kind != RegisterHome::Cpu && home.kind != RegisterHome::Memory) {
@@ -237,9 +237,9 @@ Loc Lowering::Source(const Operand& operand, Width width) {
       // The old value addresses through BP; the register steps on at once.
       EmitWord(x86::Op::Mov, WordOf(home), kBp);
       if (home.kind == RegisterHome::Cpu) {
-        EmitWord(x86::Op::Lea, x86::Memory(step, Reg::Bp), WordOf(home));
+        EmitWord(x86::Op::Lea, x86::MemoryAt(step, Reg::Bp), WordOf(home));
       } else {
-        EmitWord(x86::Op::Lea, x86::Memory(step, Reg::Bp), kAx);
+        EmitWord(x86::Op::Lea, x86::MemoryAt(step, Reg::Bp), kAx);
         EmitWord(x86::Op::Mov, kAx, WordOf(home));
       }
       state_.ForgetBp();
@@ -511,7 +511,7 @@ void Lowering::TwoOperand(const Instruction& ins) {
     if (source.kind == Loc::Imm) {
       if (!source.numeric) Refuse("bic with an address");
       const long mask = ~value & (width == Width::Byte ? 0xFF : 0xFFFF);
-      source.word = source.byte = x86::Immediate(std::to_string(mask));
+      source.word = source.byte = x86::Immediate(mask);
     } else {
       if (!source.in_ax) {
         if (width == Width::Word || (source.kind == Loc::Reg && source.byte.empty())) {

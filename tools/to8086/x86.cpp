@@ -33,23 +33,59 @@ Reg HighByte(Reg word) {
 }
 
 bool operator==(const Operand& a, const Operand& b) {
-  return a.kind == b.kind && a.reg == b.reg && a.text == b.text;
+  return a.kind == b.kind && a.reg == b.reg && a.text == b.text && a.number == b.number &&
+         a.numeric == b.numeric;
 }
 
 Operand Register(Reg reg) {
-  return {Operand::Kind::Register, reg, ""};
+  Operand operand;
+  operand.kind = Operand::Kind::Register;
+  operand.reg = reg;
+  return operand;
 }
 
-Operand Immediate(const std::string& value) {
-  return {Operand::Kind::Immediate, Reg::None, value};
+Operand Immediate(long value) {
+  Operand operand;
+  operand.kind = Operand::Kind::Immediate;
+  operand.number = value;
+  operand.numeric = true;
+  return operand;
+}
+
+Operand ImmediateSymbol(const std::string& expression) {
+  Operand operand;
+  operand.kind = Operand::Kind::Immediate;
+  operand.text = expression;
+  return operand;
 }
 
 Operand Memory(const std::string& displacement, Reg base) {
-  return {Operand::Kind::Memory, base, displacement};
+  Operand operand;
+  operand.kind = Operand::Kind::Memory;
+  operand.reg = base;
+  operand.text = displacement;
+  return operand;
+}
+
+Operand MemoryAt(long displacement, Reg base) {
+  Operand operand = Memory("", base);
+  operand.number = displacement;
+  operand.numeric = true;
+  return operand;
+}
+
+Operand MemoryPast(const std::string& address, long offset) {
+  Operand operand = Memory(address);
+  operand.number = offset;
+  operand.numeric = true;
+  return operand;
 }
 
 Operand Label(const std::string& label) {
-  return {Operand::Kind::Label, Reg::None, label};
+  Operand operand;
+  operand.kind = Operand::Kind::Label;
+  operand.text = label;
+  return operand;
 }
 
 }  // namespace to8086::x86

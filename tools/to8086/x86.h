@@ -66,9 +66,14 @@ struct Operand {
   enum class Kind : uint8_t { None, Register, Immediate, Memory, Label };
   Kind kind = Kind::None;
   Reg reg = Reg::None;  // Register; Memory: the base, None for an address alone
-  // Immediate: the number or symbol; Memory: the displacement, or the
-  // address when there is no base; Label: the label (1f for a local one).
+  // Immediate: the symbol or expression, as the MSP430 source wrote it;
+  // Memory: the displacement, or the address when there is no base, as
+  // written (may be empty); Label: the label (1f for a local one).
   std::string text;
+  // Immediate: the value, when numeric; Memory: a displacement the
+  // translator adds, after text (4, or msp430_r15 + 1).
+  long number = 0;
+  bool numeric = false;
 
   bool empty() const { return kind == Kind::None; }
 };
@@ -79,8 +84,14 @@ inline bool operator!=(const Operand& a, const Operand& b) {
 }
 
 Operand Register(Reg reg);
-Operand Immediate(const std::string& value);
+Operand Immediate(long value);
+Operand ImmediateSymbol(const std::string& expression);
+// displacement(base), or the address alone, as written.
 Operand Memory(const std::string& displacement, Reg base = Reg::None);
+// A displacement of the translator's own from base.
+Operand MemoryAt(long displacement, Reg base);
+// The word or byte offset bytes past address.
+Operand MemoryPast(const std::string& address, long offset);
 Operand Label(const std::string& label);
 
 struct Instruction {
