@@ -60,6 +60,19 @@ static_assert(std::size(kOperations) == static_cast<size_t>(Op::Count),
               "kOperations holds a row for every Op");
 static_assert(InOrder(), "kOperations holds its rows in the order of Op");
 
+// A row without its 8086 column would reach the lowering with nothing to
+// lower it by: every operation the passes keep has one, and those that
+// normalising rewrites have none, since the core operation's row is used.
+constexpr bool EveryKeptOperationLowers() {
+  for (const Operation& row : kOperations) {
+    const bool kept = row.op != Op::Unknown && row.form != Form::Rewritten;
+    if (kept != (row.x86.pattern != Pattern::None)) return false;
+  }
+  return true;
+}
+static_assert(EveryKeptOperationLowers(),
+              "every operation the passes keep, and only those, has its 8086 column");
+
 }  // namespace
 
 const Operation& OperationOf(Op op) {
