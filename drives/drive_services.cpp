@@ -51,9 +51,8 @@ uint8_t FixedDiskCount() {
 
 bool GetDriveParams(uint16_t drive, DriveParams& params) {
   SetLastError(0);
-  // ES:DI = 0000:0000 works around BIOSes that return it unchanged.
-  Regs regs = Question(0x0800, 0, machine::LowByte(drive));
-  machine::Interrupt(0x13, regs);
+  Regs regs;
+  machine::DriveParameters(machine::LowByte(drive), regs);
   if (machine::Carry(regs)) {
     SetLastError(machine::HighByte(regs.ax));
     return false;

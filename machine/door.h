@@ -48,6 +48,13 @@ constexpr uint8_t LowByte(uint16_t word) {
 // The BIOS and the CD-ROM extensions are asked this way; DOS through DosCall.
 void Interrupt(uint8_t vector, Regs& regs);
 
+// Interrupt(0x13, regs) for the drive-parameter question, function 08h, of
+// BIOS drive drive: AX = 0800h, DL = drive, every other register 0 (ES:DI
+// 0000:0000 too, for BIOSes that return it unchanged); regs gets the answer.
+// The report asks it of every drive number, 256 times: an entry of its own
+// loads only these registers.
+void DriveParameters(uint8_t drive, Regs& regs);
+
 // Interrupt with DS:DX pointing at data (DX is set here), for the DOS
 // functions that read a buffer of the program's. DosCall's.
 void InterruptWithData(uint8_t vector, Regs& regs, const char* data);

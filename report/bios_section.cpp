@@ -80,7 +80,7 @@ void ReportBiosSection() {
 }
 
 void ReportBiosDrive(uint16_t drive) {
-  drives::DriveParams params = {};
+  drives::DriveParams params;  // read only when the call answered
   const bool ok = drives::GetDriveParams(drive, params);
   const uint16_t error = drives::LastError;
   if (!ok && !FailureShown(drive)) return;

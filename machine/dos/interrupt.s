@@ -57,6 +57,7 @@ _ZN7machine9InterruptEhRNS_4RegsE:
 int_vector:
         .byte   0x00
 
+int_answer:
         sti
         pushf
         pushw   %si
@@ -86,3 +87,28 @@ int_vector:
 4:      movb    dos_break_status, %al
         movb    $0x4C, %ah
         int     $0x21
+
+# void machine::DriveParameters(uint8_t drive, Regs& regs)
+# drive arrives in BL, the address of regs in CX. The glove box's call with
+# the registers of INT 13h function 08h set here instead of loaded from
+# regs. A vector 0000:0000 is not called, as in the glove box: the answer
+# is the registers as they went in (the carry clear).
+        .globl  _ZN7machine15DriveParametersEhRNS_4RegsE
+_ZN7machine15DriveParametersEhRNS_4RegsE:
+        pushw   %si
+        pushw   %di
+        pushw   %ds
+        pushw   %cx
+        movb    %bl, %dl
+        xorw    %bx, %bx
+        movb    %bl, %dh
+        movw    %bx, %es
+        movw    %bx, %cx
+        movw    %bx, %si
+        movw    %bx, %di
+        movw    $0x0800, %ax
+        movw    %es:0x13*4, %bp
+        orw     %es:0x13*4+2, %bp
+        jz      1f
+        int     $0x13
+1:      jmp     int_answer

@@ -48,6 +48,11 @@ void Interrupt(uint8_t vector, Regs& regs) {
   Issue(vector, regs);
 }
 
+void DriveParameters(uint8_t drive, Regs& regs) {
+  regs = Regs{0x0800, 0, 0, drive, 0, 0, 0, 0};
+  Issue(0x13, regs);
+}
+
 uint8_t PeekByte(uint16_t segment, uint16_t offset) {
   sim::Session& pc = sim::CurrentSession();
   const uint8_t byte = pc.PeekByte(segment, offset);

@@ -104,6 +104,37 @@ void CheckGloveBox() {
   door_check_set_vector(kSpareVector, saved.es, saved.bx);
 }
 
+// The drive-parameter entry: the glove box's call with the registers of
+// INT 13h function 08h. Through the service above (every register moves
+// one place), through none, and through the BIOS, as the glove box asks it.
+void CheckDriveParameters() {
+  const Regs saved = Dos(0x3513);
+  door_check_set_vector(0x13, OwnSegment(), Offset(reinterpret_cast<const void*>(&door_check_isr)));
+  Regs regs = {1, 2, 3, 4, 5, 6, 7, machine::kCarryFlag};
+  machine::DriveParameters(0x81, regs);
+  Check(regs.ax == 0 && regs.bx == 0 && regs.cx == 0x0081 && regs.dx == 0 && regs.si == 0 &&
+            regs.di == 0 && regs.es == 0x0800 && !machine::Carry(regs),
+        "DriveParameters asks with AX = 0800h, DL = the drive and every other register 0");
+  door_check_set_vector(0x13, 0, 0);
+  regs = {1, 2, 3, 4, 5, 6, 7, machine::kCarryFlag};
+  machine::DriveParameters(0x81, regs);
+  Check(regs.ax == 0x0800 && regs.bx == 0 && regs.cx == 0 && regs.dx == 0x0081 && regs.si == 0 &&
+            regs.di == 0 && regs.es == 0 && !machine::Carry(regs),
+        "DriveParameters does not call a vector of 0000:0000");
+  door_check_set_vector(0x13, saved.es, saved.bx);
+  Regs own = {};
+  machine::DriveParameters(0x80, own);
+  Regs glove = {0x0800, 0, 0, 0x0080, 0, 0, 0, 0};
+  machine::Interrupt(0x13, glove);
+  Check(own.ax == glove.ax && own.bx == glove.bx && own.cx == glove.cx && own.dx == glove.dx &&
+            own.di == glove.di && own.es == glove.es &&
+            machine::Carry(own) == machine::Carry(glove),
+        "DriveParameters answers as Interrupt(0x13) with those registers");
+  const uint16_t flags = door_check_flags();
+  Check((flags & 0x0400) == 0 && (flags & 0x0200) != 0 && door_check_es_is_ds(),
+        "after DriveParameters DF is clear, interrupts on and ES = DS");
+}
+
 void CheckPeek() {
   static const uint8_t marker = 0xA5;
   const uint16_t own = OwnSegment();
@@ -284,6 +315,7 @@ void DosMain() {
   Check(door_check_es_is_ds() && (door_check_flags() & 0x0400) == 0,
         "start-up leaves ES = DS and DF clear");
   CheckGloveBox();
+  CheckDriveParameters();
   CheckPeek();
   CheckHandlers();
   CheckMemory();
