@@ -53,10 +53,13 @@ Floors CoreFloors(std::istream& list) {
 Floors TreeFloors(const Floors& core) {
   std::set<std::string> program;
   for (const auto& [folder, floor] : core) program.insert(folder);
-  const auto on_program = [&program](std::set<std::string> own) {
+  const auto with_program = [&program](std::set<std::string> own) {
     own.insert(program.begin(), program.end());
-    own.insert("machine/sim");
     return own;
+  };
+  const auto on_program = [&with_program](std::set<std::string> own) {
+    own.insert("machine/sim");
+    return with_program(own);
   };
   Floors floors = core;
   floors.insert({
@@ -64,11 +67,15 @@ Floors TreeFloors(const Floors& core) {
       // The C++ library's headers for the DOS build: <cstdint>, <cstddef>.
       {"machine/dos/include", {"machine/dos/include"}},
       {"machine/sim", {"machine", "machine/sim"}},
-      {"tests", on_program({"tests"})},
+      // The host tests also share what the fuzz targets and HOTPATH.COM check
+      // against.
+      {"tests", on_program({"tests", "tests/fuzz", "tests/hot_paths"})},
       {"tests/com", {"tests/com"}},
       {"tests/dos", {"machine", "tests/dos"}},
       {"tests/dos/faults", {"tests/dos/faults"}},
       {"tests/fuzz", on_program({"tests/fuzz"})},
+      // HOTPATH.COM: core functions run on DOS, without the simulated PC.
+      {"tests/hot_paths", with_program({"tests/hot_paths"})},
       {"tests/real-dos", {"tests/real-dos"}},
       {"tests/to8086", {"machine", "machine/sim", "tests", "tests/to8086", "tools/to8086"}},
       {"tools/bench", on_program({"tools/bench"})},
@@ -196,10 +203,11 @@ std::vector<std::string> Refusals(const Tree& tree, const Floors& floors) {
   return refused;
 }
 
-// A source file: C++, assembly, an assembly include, or one of the C++
-// library's headers, which have no extension.
+// A source file: C++, a list a C++ file expands (.def), assembly, an
+// assembly include, or one of the C++ library's headers, which have no
+// extension.
 bool IsSource(const fs::path& path) {
-  static const std::set<std::string> kExtensions = {".h", ".cpp", ".s", ".inc"};
+  static const std::set<std::string> kExtensions = {".h", ".cpp", ".def", ".s", ".inc"};
   if (kExtensions.count(path.extension().string())) return true;
   return !path.has_extension() && path.parent_path().filename() == "include";
 }
@@ -324,7 +332,6 @@ TEST(LayersTest, FloorsThatLetTwoFoldersIncludeEachOtherAreRefused) {
 // Files that still include each other: each goes from here when it is split.
 const std::set<std::string> kRingsStillToUndo = {
     "machine/sim/com_cpu, machine/sim/session include each other",
-    "tools/to8086/msp430_source, tools/to8086/operations include each other",
 };
 
 TEST(LayersTest, NoIncludeOfTheTreeRunsUpOrInARing) {
