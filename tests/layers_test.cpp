@@ -8,7 +8,6 @@
 // it is given one.
 #include <gtest/gtest.h>
 
-#include <algorithm>
 #include <filesystem>
 #include <fstream>
 #include <functional>
@@ -340,10 +339,10 @@ TEST(LayersTest, NoIncludeOfTheTreeRunsUpOrInARing) {
   const Floors floors = TheFloors(root);
   // The walk saw the tree: sources in every core folder, assembly included.
   std::ifstream list(root / "cmake/core-folders.txt");
+  std::set<std::string> read;
+  for (const auto& [file, text] : tree) read.insert(FolderOf(file));
   for (const auto& [folder, floor] : CoreFloors(list)) {
-    EXPECT_TRUE(std::any_of(tree.begin(), tree.end(),
-                            [&](const auto& file) { return FolderOf(file.first) == folder; }))
-        << "no sources read in " << folder;
+    EXPECT_EQ(read.count(folder), 1u) << "no sources read in " << folder;
   }
   EXPECT_EQ(tree.count("machine/dos/start.s"), 1u);
   EXPECT_EQ(tree.count("machine/dos/include/cstdint"), 1u);
