@@ -33,6 +33,10 @@ const char* NextStringWith(const char* list, const char* prefix, size_t count);
 // A counted string: a length byte, then room for 255 characters.
 constexpr size_t kCountedCapacity = 255;
 
+// Appends count bytes of source to the counted string at counted, as many
+// as it has room for. source is not among the bytes appended to.
+void AppendBytes(unsigned char* counted, const char* source, size_t count);
+
 // In a list as NextStringWith's: appends to the counted string at counted
 // the value of the first string that is the count bytes at key (count at
 // least 1, none of them NUL) followed by "=", as much of it as the counted

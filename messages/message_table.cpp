@@ -6,8 +6,6 @@ namespace messages {
 
 using text::Text;
 
-static_assert(text::kTextCapacity == machine::kCountedCapacity, "a Text is a counted string");
-
 const char* ActiveTable = nullptr;
 
 void StartLookup() {

@@ -4,13 +4,6 @@
 
 namespace text {
 
-void AppendChars(Text& text, const char* source, size_t count) {
-  const size_t room = kTextCapacity - text.length;
-  if (count > room) count = room;
-  machine::CopyBytes(text.chars + text.length, source, count);
-  text.length = static_cast<uint8_t>(text.length + count);
-}
-
 void AppendString(Text& text, const char* source) {
   AppendChars(text, source, machine::StringLength(source));
 }

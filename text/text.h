@@ -6,9 +6,12 @@
 #include <cstddef>
 #include <cstdint>
 
+#include "machine/bytes.h"
+
 namespace text {
 
 constexpr uint8_t kTextCapacity = 255;
+static_assert(kTextCapacity == machine::kCountedCapacity, "a Text is a counted string");
 
 struct Text {
   uint8_t length;
@@ -26,7 +29,10 @@ static_assert(sizeof(Text) == 256, "Text is a length byte and 255 characters");
 // directly or through another.
 
 // Appends count bytes of source, keeping at most kTextCapacity characters.
-void AppendChars(Text& text, const char* source, size_t count);
+// source does not lie among the characters appended to.
+inline void AppendChars(Text& text, const char* source, size_t count) {
+  machine::AppendBytes(&text.length, source, count);
+}
 inline void Append(Text& text, const Text& tail) {
   AppendChars(text, tail.chars, tail.length);
 }

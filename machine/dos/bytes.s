@@ -117,6 +117,35 @@ _ZN7machine14NextStringWithEPKcS1_j:
         popw    %si
         ret
 
+# void machine::AppendBytes(unsigned char* counted, const char* source,
+#                           size_t count)
+# The text operations' append: the room, the new length and the copy, by
+# words, in one.
+        .section .text.append_bytes, "ax"
+        .globl  _ZN7machine11AppendBytesEPhPKcj
+_ZN7machine11AppendBytesEPhPKcj:
+        movb    (%bx), %al              # what the counted string holds
+        xorb    %ah, %ah
+        movw    $255, %bp               # and the room after it
+        subw    %ax, %bp
+        cmpw    %bp, %dx
+        jbe     1f
+        movw    %bp, %dx
+1:      addb    %dl, (%bx)
+        pushw   %si
+        movw    %di, %bp
+        movw    %cx, %si
+        leaw    1(%bx), %di
+        addw    %ax, %di
+        movw    %dx, %cx
+        shrw    $1, %cx
+        rep movsw
+        adcw    %cx, %cx
+        rep movsb
+        movw    %bp, %di
+        popw    %si
+        ret
+
 # void machine::AppendValue(unsigned char* counted, const char* list,
 #                           const char* key, size_t count)
 # count arrives in msp430_r15. NextStringWith's walk; at a string that holds

@@ -37,6 +37,13 @@ const char* NextStringWith(const char* list, const char* prefix, size_t count) {
   return Next(list, prefix, count);
 }
 
+void AppendBytes(unsigned char* counted, const char* source, size_t count) {
+  const size_t room = kCountedCapacity - *counted;
+  if (count > room) count = room;
+  std::memmove(counted + 1 + *counted, source, count);
+  *counted = static_cast<unsigned char>(*counted + count);
+}
+
 void AppendValue(unsigned char* counted, const char* list, const char* key, size_t count) {
   // An entry that begins with the key but has no "=" after it is passed
   // from after the key, whose bytes it holds.

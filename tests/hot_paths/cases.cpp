@@ -219,6 +219,32 @@ void AdversarialLookups() {
   }
 }
 
+// --- The append ------------------------------------------------------------
+
+// Counts below and past the room left, by words and the odd byte, from an
+// odd and an even source.
+void AppendCases() {
+  static char source[301];
+  for (uint16_t i = 0; i < sizeof source; ++i) source[i] = static_cast<char>('A' + i % 26);
+  static const uint8_t kStarts[] = {0, 1, 100, 253, 254, 255};
+  static const uint16_t kCounts[] = {0, 1, 2, 3, 154, 155, 254, 255, 300};
+  for (uint8_t start : kStarts) {
+    for (uint16_t count : kCounts) {
+      for (uint8_t from = 0; from < 2; ++from) {
+        Text text = Filled(start);
+        text::AppendChars(text, source + from, count);
+        Put("append ");
+        PutNumber(count);
+        Put(from == 0 ? " even after " : " odd after ");
+        PutNumber(start);
+        Put(": ");
+        PutText(text);
+        EndLine();
+      }
+    }
+  }
+}
+
 // --- The fill --------------------------------------------------------------
 
 // The one-pass fill itself (whether it took the template, and what it
@@ -262,6 +288,7 @@ void RunCases(Sink sink) {
   Out = sink;
   BuiltinLookups();
   AdversarialLookups();
+  AppendCases();
   FillCases();
   messages::ActiveTable = nullptr;
 }
