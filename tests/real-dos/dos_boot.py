@@ -102,9 +102,13 @@ def make_boot_floppy(kernel, work, files, autoexec, dos_version=None):
     opener = gzip.open if packed else open
     try:
         with opener(source, "rb") as image, open(floppy, "wb") as copy:
-            shutil.copyfileobj(image, copy)
-    except (OSError, EOFError) as error:
-        raise HarnessError(f"{source}: cannot be read as a floppy image ({error})")
+            while block := read_image(image, source):
+                try:
+                    copy.write(block)
+                except OSError as error:
+                    raise HarnessError(f"the copy of {source} cannot be written to {floppy}: {error}")
+    except OSError as error:  # opening either
+        raise HarnessError(f"{source} cannot be copied to {floppy}: {error}")
     try:
         names = root_names(floppy)
     except HarnessError as error:
@@ -138,6 +142,14 @@ def make_boot_floppy(kernel, work, files, autoexec, dos_version=None):
         paths.append(str(path))
     mtools("mcopy", "-o", "-i", str(floppy), *paths, "::")
     return floppy
+
+
+def read_image(image, source):
+    """The next block of a boot floppy's image, b"" at its end."""
+    try:
+        return image.read(1 << 16)
+    except (OSError, EOFError) as error:
+        raise HarnessError(f"{source}: cannot be read as a floppy image ({error})")
 
 
 def root_names(image):
