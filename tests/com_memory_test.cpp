@@ -46,6 +46,14 @@ uint32_t Limit() {
   return Paragraphs(MapSymbol("__stack_lowest_top") + 2);
 }
 
+// The same where DOS put SP past the memory's end: start-up then takes the
+// stack down to the memory's top, and the two bytes below SP are not lost.
+// (It differs from Limit() when the stack's lowest top is 0 or 15 bytes
+// past a paragraph boundary.)
+uint32_t LimitWithTheStackPastTheEnd() {
+  return Paragraphs(MapSymbol("__stack_lowest_top"));
+}
+
 sim::Machine WithMemory(sim::Machine machine, uint32_t bytes) {
   machine.program_memory = bytes;
   return machine;
@@ -239,7 +247,7 @@ std::vector<uint8_t> WithStackAtTheSegmentsTop(std::vector<uint8_t> image) {
 }
 
 TEST(TarnwickMemoryTest, AStackDosPutPastTheEndOfTheMemoryMovesIntoIt) {
-  const uint32_t limit = Limit();
+  const uint32_t limit = LimitWithTheStackPastTheEnd();
   const std::vector<uint8_t> image =
       WithStackAtTheSegmentsTop(tarnwick_com::Program("TARNWICK.COM"));
   const sim::Machine sample = sim::SampleMachine();
