@@ -34,7 +34,9 @@ TEST(MachineFileTest, EveryKeyReachesItsField) {
     "console": true,
     "break_at_line": 4294967295, "stdout_limit": 0,
     "stdout_error": {"at_byte": 10, "code": "0xFFFF"},
-    "program_memory": 13584
+    "stdout_flush_error": {"at_byte": 20, "critical": 0},
+    "program_memory": 13584,
+    "dos_version": "3.30"
   })");
   EXPECT_EQ(m.equipment, 0x4F12);
   EXPECT_EQ(m.fixed_disks, 255);
@@ -52,7 +54,17 @@ TEST(MachineFileTest, EveryKeyReachesItsField) {
   EXPECT_EQ(m.faults.stdout_error->at_byte, 10u);
   EXPECT_EQ(m.faults.stdout_error->code, 0xFFFF);
   EXPECT_FALSE(m.faults.stdout_error->critical.has_value());
+  ASSERT_TRUE(m.faults.stdout_flush_error.has_value());
+  EXPECT_EQ(m.faults.stdout_flush_error->at_byte, 20u);
+  EXPECT_EQ(m.faults.stdout_flush_error->critical, 0);
+  EXPECT_EQ(sim::ParseMachine(R"({"stdout_flush_error": {"at_byte": 0, "code": 29}})")
+                .faults.stdout_flush_error->code,
+            29);
   EXPECT_EQ(m.program_memory, 13584u);
+  EXPECT_EQ(m.dos_version, 0x031E);
+  EXPECT_EQ(ParseMachine("{}").dos_version, 0x0500);
+  EXPECT_EQ(ParseMachine(R"({"dos_version": "2.11"})").dos_version, 0x020B);
+  EXPECT_EQ(ParseMachine(R"({"dos_version": "10.00"})").dos_version, 0x0A00);
   EXPECT_EQ(ParseMachine("{}").program_memory, sim::kProgramMemoryDefault);
   EXPECT_EQ(ParseMachine(R"({"program_memory": "0x110"})").program_memory, 0x110u);
   EXPECT_EQ(ParseMachine(R"({"program_memory": "0x90000"})").program_memory, 0x90000u);
@@ -163,7 +175,9 @@ INSTANTIATE_TEST_SUITE_P(
                 "letters_default.remote.cx: unknown key"},
         Refusal{R"({"cdrom": {"dx": 0}})", "cdrom.dx: unknown key"},
         Refusal{R"({"stdout_error": {"at_byte": 1, "code": 2, "after": 3}})",
-                "stdout_error.after: unknown key"}));
+                "stdout_error.after: unknown key"},
+        Refusal{R"({"stdout_flush_error": {"at_byte": 1, "code": 2, "after": 3}})",
+                "stdout_flush_error.after: unknown key"}));
 
 INSTANTIATE_TEST_SUITE_P(
     Duplicates, MachineFileRefusalTest,
@@ -203,6 +217,9 @@ INSTANTIATE_TEST_SUITE_P(
         Refusal{R"({"stdout_error": {"at_byte": 1, "code": 65536}})", "stdout_error.code"},
         Refusal{R"({"stdout_error": {"at_byte": 1, "critical": 32}})",
                 "stdout_error.critical: 32 is out of range"},
+        Refusal{R"({"stdout_flush_error": {"at_byte": 1, "critical": 32}})",
+                "stdout_flush_error.critical: 32 is out of range"},
+        Refusal{R"({"dos_version": "1.25"})", "dos_version: \"1.25\" is older than DOS 2.00"},
         Refusal{R"({"program_memory": 256})", "program_memory: 256 is out of range 272 to"},
         Refusal{R"({"program_memory": "0x90010"})",
                 "program_memory: \"0x90010\" is out of range 272 to 0x90000"},
@@ -228,7 +245,12 @@ INSTANTIATE_TEST_SUITE_P(
         Refusal{R"({"letters": {"A": {"removable": 0}}})",
                 "letters.A.removable: expected an object"},
         Refusal{R"({"cdrom": 3})", "cdrom: expected an object"},
-        Refusal{R"({"stdout_error": 3})", "stdout_error: expected an object"}));
+        Refusal{R"({"stdout_error": 3})", "stdout_error: expected an object"},
+        // DOS's minor number has two digits: "3.3" would be 3.03 to DOS.
+        Refusal{R"({"dos_version": "3.3"})", "dos_version: expected a version such as"},
+        Refusal{R"({"dos_version": "3.300"})", "dos_version: expected a version such as"},
+        Refusal{R"({"dos_version": 3})", "dos_version: expected a version such as"},
+        Refusal{R"({"dos_version": "v3.30"})", "dos_version: expected a version such as"}));
 
 INSTANTIATE_TEST_SUITE_P(
     Keys, MachineFileRefusalTest,
@@ -254,7 +276,11 @@ INSTANTIATE_TEST_SUITE_P(
                 "stdout_error.code: give either code or critical"},
         Refusal{R"({"stdout_error": {"at_byte": 1, "code": 2, "critical": 3}})",
                 "stdout_error.code: give either code or critical"},
-        Refusal{R"({"stdout_error": {"code": 1}})", "stdout_error.at_byte: missing"}));
+        Refusal{R"({"stdout_error": {"code": 1}})", "stdout_error.at_byte: missing"},
+        Refusal{R"({"stdout_flush_error": {"at_byte": 1}})",
+                "stdout_flush_error.code: give either code or critical"},
+        Refusal{R"({"stdout_flush_error": {"critical": 1}})",
+                "stdout_flush_error.at_byte: missing"}));
 
 class MachineFileLoadTest : public ::testing::Test {
  protected:

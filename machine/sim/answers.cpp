@@ -31,6 +31,10 @@ constexpr int kRetryLimit = 16;
 // Standard output, when it is a file, is on C: (0 = A:).
 constexpr uint8_t kStdoutDrive = 2;
 
+// The handle DOS gives a duplicate: the first after the five every program
+// starts with.
+constexpr uint16_t kDuplicateHandle = 5;
+
 }  // namespace
 
 // Each answer takes the session it answers for; Interrupt and PeekByte,
@@ -60,8 +64,13 @@ struct Session::Answers {
     SetCarry(r, answer.carry);
   }
 
-  // INT 20h: the end of a program, as a .COM's RET to its PSP reaches it.
-  static void Int20(Session& pc, Regs&) { pc.EndProgram(0); }
+  // INT 20h: the end of a program, as a .COM's RET to its PSP reaches it;
+  // DOS closes its handles as at INT 21h/4Ch.
+  static void Int20(Session& pc, Regs& r) {
+    Regs flush = r;
+    FlushStdout(pc, flush);
+    pc.EndProgram(0);
+  }
 
   static void Int21(Session& pc, Regs& r, uint16_t ds) {
     // DOS acts on a break as a call begins, or inside a write to a character
@@ -87,10 +96,13 @@ struct Session::Answers {
       case 0x25: Int21_25(pc, r, ds); return;
       case 0x30: Int21_30(pc, r); return;
       case 0x35: Int21_35(pc, r); return;
+      case 0x3E: Int21_3E(pc, r); return;
       case 0x40: Int21_40(pc, r, ds); return;
       case 0x44: Int21_44(pc, r); return;
+      case 0x45: Int21_45(pc, r); return;
       case 0x4C: Int21_4C(pc, r); return;
       case 0x62: Int21_62(pc, r); return;
+      case 0x68: Int21_68(pc, r); return;
     }
     // clang-format on
     Unexpected(pc, "DOS function the program has no use for");
@@ -129,9 +141,11 @@ struct Session::Answers {
       pc.state_.handlers_taken = true;
   }
 
-  // INT 21h/30h: DOS 5.0, MS-DOS's OEM number.
-  static void Int21_30(Session&, Regs& r) {
-    r.ax = 0x0005;
+  // INT 21h/30h: the machine's version (AL major, AH minor), MS-DOS's OEM
+  // number.
+  static void Int21_30(Session& pc, Regs& r) {
+    r.ax = static_cast<uint16_t>(LowByte(pc.machine_.dos_version) << 8 |
+                                 HighByte(pc.machine_.dos_version));
     r.bx = 0xFF00;
     r.cx = 0;
   }
@@ -141,6 +155,17 @@ struct Session::Answers {
     const FarPointer at = pc.state_.vectors[LowByte(r.ax)];
     r.es = at.segment;
     r.bx = at.offset;
+  }
+
+  // INT 21h/3Eh: closes handle BX, the duplicate of standard output; DOS
+  // puts the file on the disk first.
+  static void Int21_3E(Session& pc, Regs& r) {
+    if (!pc.state_.duplicate_open || r.bx != kDuplicateHandle) {
+      Unexpected(pc, "close of a handle other than a duplicate of standard output");
+      return;
+    }
+    pc.state_.duplicate_open = false;
+    FlushStdout(pc, r);
   }
 
   // INT 21h/40h: CX bytes at DS:DX to handle BX.
@@ -184,11 +209,72 @@ struct Session::Answers {
     SetCarry(r, false);
   }
 
-  // INT 21h/4Ch: the end of the program with status AL.
-  static void Int21_4C(Session& pc, Regs& r) { pc.EndProgram(LowByte(r.ax)); }
+  // INT 21h/45h: AX := a second handle for handle BX, standard output.
+  static void Int21_45(Session& pc, Regs& r) {
+    if (r.bx != dos::kStdout || pc.state_.duplicate_open) {
+      Unexpected(pc, "duplicate of a handle other than standard output, or a second one");
+      return;
+    }
+    pc.state_.duplicate_open = true;
+    r.ax = kDuplicateHandle;
+    SetCarry(r, false);
+  }
+
+  // INT 21h/4Ch: the end of the program with status AL. DOS closes the
+  // program's handles, so it puts standard output's file on the disk; a
+  // critical error there goes to the INT 24h handler in place, by now
+  // DOS's own, and a plain error is lost.
+  static void Int21_4C(Session& pc, Regs& r) {
+    Regs flush = r;
+    FlushStdout(pc, flush);
+    pc.EndProgram(LowByte(r.ax));
+  }
 
   // INT 21h/62h: BX := the program's PSP.
   static void Int21_62(Session&, Regs& r) { r.bx = kProgramSegment; }
+
+  // INT 21h/68h (DOS 3.30 on): puts handle BX's file, standard output, on
+  // the disk. An older DOS does not have it.
+  static void Int21_68(Session& pc, Regs& r) {
+    if (pc.machine_.dos_version < kDosVersionCommit) {
+      LackedFunction(r);
+      return;
+    }
+    if (r.bx != dos::kStdout) {
+      Unexpected(pc, "commit of a handle other than standard output");
+      return;
+    }
+    FlushStdout(pc, r);
+  }
+
+  // What DOS does with a function it does not have: AL = 0, and the carry
+  // flag left as the caller had it, so that the call reads as done.
+  static void LackedFunction(Regs& r) { r.ax &= 0xFF00; }
+
+  // DOS puts what it holds of standard output's file on the disk (INT
+  // 21h/68h, the close of a handle, the end of the program), and the carry
+  // flag and AX say how it went. A disk that failed under the file
+  // (stdout_flush_error) fails it once; DOS then drops the buffers it could
+  // not write, so that a later try finds nothing to do.
+  static void FlushStdout(Session& pc, Regs& r) {
+    SetCarry(r, false);
+    const auto& error = pc.machine_.faults.stdout_flush_error;
+    if (!error || pc.state_.flush_failed || IsCharacterDevice(pc, dos::kStdout) ||
+        pc.state_.out.size() < error->at_byte) {
+      return;
+    }
+    pc.state_.flush_failed = true;
+    if (!error->critical) {
+      r.ax = error->code;
+      SetCarry(r, true);
+      return;
+    }
+    const auto action = RaiseCriticalError(pc, *error->critical, kWriteError, kStdoutDrive);
+    if (action == kCriticalFail) {
+      r.ax = dos::kErrorFailOnInt24;
+      SetCarry(r, true);
+    }
+  }
 
   static void Int2F(Session& pc, Regs& r) {
     // clang-format off
@@ -300,8 +386,10 @@ struct Session::Answers {
       if (pc.ended()) return std::nullopt;
       const uint8_t action = LowByte(back.regs.ax);
       switch (action) {
-        case kCriticalIgnore:
         case kCriticalFail:
+          if (pc.machine_.dos_version < kDosVersionFailAnswer) break;
+          return action;
+        case kCriticalIgnore:
           return action;
         case kCriticalAbort:
           pc.EndProgram(0);  // as INT 21h/4Ch would, without the program's own status
@@ -313,7 +401,9 @@ struct Session::Answers {
                                    pc.cpu_->Location());
           return std::nullopt;
       }
-      Unexpected(pc, "INT 24h handler answered AL=" + Hex2(action));
+      Unexpected(pc,
+                 "INT 24h handler answered AL=" + Hex2(action) +
+                     (action == kCriticalFail ? ", \"fail\", which DOS before 3.10 lacks" : ""));
       return std::nullopt;
     }
   }

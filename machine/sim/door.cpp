@@ -87,10 +87,13 @@ void TakeOverHandlers() {
   Issue(0x21, regs, HostCpu::kCriticalHandler.segment);
   cpu.taken = true;
   // The DOS version, as handlers.s asks it for its INT 24h answer: a call
-  // DOS may notice a waiting break in, with the handlers in place. The
-  // simulated DOS is 5.0, so the host's handler always answers "fail".
+  // DOS may notice a waiting break in, with the handlers in place. "Fail"
+  // from DOS 3.10 on; before it DOS knows only "ignore".
   regs = DosFunction(0x3000);
   Issue(0x21, regs);
+  const uint8_t major = machine::LowByte(regs.ax);
+  const uint8_t minor = machine::HighByte(regs.ax);
+  if (major > 3 || (major == 3 && minor >= 10)) cpu.critical_answer = sim::kCriticalFail;
 }
 
 void GiveBackHandlers() {

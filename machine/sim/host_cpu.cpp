@@ -16,8 +16,8 @@ const char* HostCpu::ProgramBytes(uint16_t, uint16_t, uint16_t) {
 // The handlers do what handlers.s does: a break ends the run through the
 // program's break end when it has one (which winds the program up; DOS then
 // starts the call again as INT 21h/4Ch with the status the end returned),
-// and otherwise is only noted and DOS carries on; a critical error makes
-// the call fail.
+// and otherwise is only noted and DOS carries on; a critical error is kept
+// and answered "fail", or "ignore" where DOS is older than 3.10.
 HandlerReturn HostCpu::CallBreakHandler(FarPointer handler, const machine::Regs& regs) {
   if (handler != kBreakHandler)
     throw std::logic_error("INT 23h points at no handler of the program");
@@ -38,7 +38,7 @@ HandlerReturn HostCpu::CallCriticalHandler(FarPointer handler, uint16_t, uint16_
   }
   critical_error = static_cast<int16_t>(di & 0xFF);
   HandlerReturn back;
-  back.regs.ax = kCriticalFail;  // what the program's handler always answers
+  back.regs.ax = critical_answer;
   return back;
 }
 

@@ -37,6 +37,8 @@ class HostCpu : public Cpu {
   bool break_seen = false;
   machine::BreakEnd break_end = nullptr;
   int16_t critical_error = -1;
+  // "ignore" until the DOS version says otherwise, as handlers.s answers.
+  uint8_t critical_answer = kCriticalIgnore;
 
  private:
   const char* call_data_ = nullptr;

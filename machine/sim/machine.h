@@ -105,6 +105,22 @@ struct StdoutError {
   bool operator==(const StdoutError& other) const { return Fields() == other.Fields(); }
 };
 
+// A disk that fails under standard output's file once it has taken at_byte
+// bytes: DOS still takes the writes into its buffers and reports them done,
+// but none of the bytes from there on reaches the disk, and the first time
+// from then on that DOS puts the file on the disk (INT 21h/68h, the close
+// of a handle of the file, the end of the program) fails with the DOS error
+// code, or raises the critical device error critical (0..31). A character
+// device keeps no such buffers and never fails so.
+struct StdoutFlushError {
+  uint32_t at_byte = 0;
+  uint16_t code = 0;
+  std::optional<uint8_t> critical;
+
+  auto Fields() const { return std::tie(at_byte, code, critical); }
+  bool operator==(const StdoutFlushError& other) const { return Fields() == other.Fields(); }
+};
+
 // Faults of the simulated DOS: keyboard breaks (at most one of the three
 // kinds) and what standard output does.
 struct Faults {
@@ -122,9 +138,11 @@ struct Faults {
   // Standard output accepts this many bytes in all; later writes fall short.
   std::optional<uint32_t> stdout_limit;
   std::optional<StdoutError> stdout_error;
+  std::optional<StdoutFlushError> stdout_flush_error;
 
   auto Fields() const {
-    return std::tie(break_at_line, break_at_byte, break_at_call, stdout_limit, stdout_error);
+    return std::tie(break_at_line, break_at_byte, break_at_call, stdout_limit, stdout_error,
+                    stdout_flush_error);
   }
   bool operator==(const Faults& other) const { return Fields() == other.Fields(); }
 };
@@ -134,6 +152,12 @@ struct Faults {
 // (pc_layout.h); only a run on the emulated processor has it.
 constexpr uint32_t kProgramMemoryDefault = 0x90000;
 constexpr uint32_t kProgramMemoryLeast = 0x110;  // the PSP and one paragraph
+
+// DOS versions as INT 21h/30h gives them: the major number in the high
+// byte, the minor in the low one (3.30 is 031Eh).
+constexpr uint16_t kDosVersionDefault = 0x0500;
+constexpr uint16_t kDosVersionCommit = 0x031E;      // 3.30: the first with INT 21h/68h
+constexpr uint16_t kDosVersionFailAnswer = 0x030A;  // 3.10: the first to know "fail" from INT 24h
 
 struct Machine {
   uint16_t equipment = 0;   // AX of INT 11h
@@ -153,10 +177,13 @@ struct Machine {
   bool break_on = false;
   Faults faults;
   uint32_t program_memory = kProgramMemoryDefault;
+  // The version DOS says it is (INT 21h/30h), and what it has by that: INT
+  // 21h/68h from 3.30 on, the INT 24h answer "fail" from 3.10 on.
+  uint16_t dos_version = kDosVersionDefault;
 
   auto Fields() const {
     return std::tie(equipment, fixed_disks, bios, letters, cdrom_bx, cdrom_cx, console, break_on,
-                    faults, program_memory);
+                    faults, program_memory, dos_version);
   }
   bool operator==(const Machine& other) const { return Fields() == other.Fields(); }
 

@@ -7,6 +7,7 @@
 #include <cstring>
 #include <memory>
 #include <nlohmann/json.hpp>
+#include <regex>
 #include <set>
 #include <utility>
 #include <vector>
@@ -190,6 +191,26 @@ void ParseLetters(const json& root, Machine& m) {
   }
 }
 
+// A fault of standard output at a byte: {"at_byte", and "code" or
+// "critical"}, a DOS error code or a critical device error (0..31).
+template <typename Error>
+Error ParseOutputError(const json& root, const std::string& key) {
+  const json& error = ObjectOf(root[key], key);
+  OnlyKeys(error, key, {"at_byte", "code", "critical"});
+  if (!error.contains("at_byte")) Refuse(Child(key, "at_byte"), "missing");
+  if (error.contains("code") == error.contains("critical")) {
+    Refuse(Child(key, "code"), "give either code or critical");
+  }
+  Error fault;
+  fault.at_byte = Number(error["at_byte"], Child(key, "at_byte"), 0, 0xFFFFFFFF);
+  if (error.contains("code")) {
+    fault.code = Word(error["code"], Child(key, "code"));
+  } else {
+    fault.critical = static_cast<uint8_t>(Number(error["critical"], Child(key, "critical"), 0, 31));
+  }
+  return fault;
+}
+
 void ParseFaults(const json& root, Machine& m) {
   // One keyboard break at most: DOS acts on each the same way, and a second
   // one would only test what the first already ended. Calls count from 1:
@@ -212,23 +233,25 @@ void ParseFaults(const json& root, Machine& m) {
     m.faults.stdout_limit = Number(root["stdout_limit"], "stdout_limit", 0, 0xFFFFFFFF);
   }
   if (root.contains("stdout_error")) {
-    const json& error = ObjectOf(root["stdout_error"], "stdout_error");
-    OnlyKeys(error, "stdout_error", {"at_byte", "code", "critical"});
-    if (!error.contains("at_byte")) Refuse(Child("stdout_error", "at_byte"), "missing");
-    // The refused write fails with a DOS error code, or raises a critical error.
-    if (error.contains("code") == error.contains("critical")) {
-      Refuse(Child("stdout_error", "code"), "give either code or critical");
-    }
-    StdoutError fault;
-    fault.at_byte = Number(error["at_byte"], "stdout_error.at_byte", 0, 0xFFFFFFFF);
-    if (error.contains("code")) {
-      fault.code = Word(error["code"], "stdout_error.code");
-    } else {
-      fault.critical =
-          static_cast<uint8_t>(Number(error["critical"], "stdout_error.critical", 0, 31));
-    }
-    m.faults.stdout_error = fault;
+    m.faults.stdout_error = ParseOutputError<StdoutError>(root, "stdout_error");
   }
+  if (root.contains("stdout_flush_error")) {
+    m.faults.stdout_flush_error = ParseOutputError<StdoutFlushError>(root, "stdout_flush_error");
+  }
+}
+
+// "M.mm", as DOS's own VER shows it: "2.11", "3.30", "7.10".
+uint16_t ParseDosVersion(const json& value, const std::string& path) {
+  static const std::regex kVersion(R"(([0-9]{1,2})\.([0-9]{2}))");
+  std::smatch match;
+  const std::string text = value.is_string() ? value.get<std::string>() : std::string();
+  if (!value.is_string() || !std::regex_match(text, match, kVersion)) {
+    Refuse(path, "expected a version such as \"3.30\", found " + value.dump());
+  }
+  const int major = std::stoi(match[1].str());
+  // DOS 1 has no handles, and the program is not for it.
+  if (major < 2) Refuse(path, value.dump() + " is older than DOS 2.00");
+  return static_cast<uint16_t>(major << 8 | std::stoi(match[2].str()));
 }
 
 // nlohmann keeps the last of two equal keys silently; a machine file that
@@ -299,7 +322,7 @@ Machine ParseMachine(const std::string& json_text) {
   OnlyKeys(root, "",
            {"equipment", "fixed_disks", "bios_drives", "bios_default", "letters", "letters_default",
             "cdrom", "console", "break_on", "break_at_line", "break_at_byte", "break_at_call",
-            "stdout_limit", "stdout_error", "program_memory"});
+            "stdout_limit", "stdout_error", "stdout_flush_error", "program_memory", "dos_version"});
   Machine m;
   if (root.contains("equipment")) m.equipment = Word(root["equipment"], "equipment");
   if (root.contains("fixed_disks")) {
@@ -323,6 +346,9 @@ Machine ParseMachine(const std::string& json_text) {
       Refuse("program_memory",
              root["program_memory"].dump() + " is no whole number of 16-byte paragraphs");
     }
+  }
+  if (root.contains("dos_version")) {
+    m.dos_version = ParseDosVersion(root["dos_version"], "dos_version");
   }
   return m;
 }

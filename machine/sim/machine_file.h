@@ -28,6 +28,15 @@
 //                    a write that would take standard output past n bytes
 //                    fails with DOS error c (16 bits), or raises critical
 //                    device error e (0..31), and so does every write after it
+//   stdout_flush_error  {"at_byte": n, "code": c} or {"at_byte": n, "critical": e}:
+//                    standard output a file whose disk fails once it has taken
+//                    n bytes: writes are still taken and reported done, and
+//                    the first time after that that DOS puts the file on the
+//                    disk (INT 21h/68h, a handle's close, the program's end)
+//                    fails with c or raises e; the bytes from n on are lost
+//   dos_version      the version DOS says it is, "M.mm" ("2.11", "7.10"; from
+//                    2.00, default "5.00"): INT 21h/68h from 3.30, the INT 24h
+//                    answer "fail" from 3.10
 //   program_memory   bytes of the memory block DOS gives a .COM, PSP included:
 //                    a multiple of 16 from 272 to 589,824 (0x90000, the
 //                    default: from the PSP at 1000:0000 up to A000:0000)

@@ -24,6 +24,10 @@ struct PcState {
   bool cut_by_break = false;    // the write being answered stopped at a break
   // (Not named stdout, which <cstdio> may define as a macro.)
   FaultyStdout::State faulty_stdout;
+  // Standard output's file: its disk failed when DOS put it there
+  // (stdout_flush_error), and a duplicate of handle 1 is open.
+  bool flush_failed = false;
+  bool duplicate_open = false;
 };
 
 }  // namespace sim

@@ -92,6 +92,11 @@ RunResult Session::Result() const {
   result.status = status();
   result.out = state_.out;
   result.err = state_.err;
+  result.disk = state_.out;
+  const auto& flush_error = machine_.faults.stdout_flush_error;
+  if (flush_error && state_.flush_failed && result.disk.size() > flush_error->at_byte) {
+    result.disk.resize(flush_error->at_byte);
+  }
   result.failure = failure();
   result.calls = state_.calls;
   result.handlers_given_back = state_.handlers_taken && state_.vectors[0x23] == VectorStub(0x23) &&

@@ -71,6 +71,10 @@ struct RunResult {
   // The break and critical-error vectors were taken over and are DOS's
   // own again at the end.
   bool handlers_given_back = false;
+  // The bytes of out that reached the disk when standard output is a file:
+  // all of them, unless the disk failed under them (stdout_flush_error)
+  // when DOS put them there.
+  std::string disk;
 };
 
 // Thrown on the host build when the program has ended (machine::Exit, DOS
