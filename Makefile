@@ -35,9 +35,10 @@ override MSDOS_IMAGE := $(call whole_path,$(MSDOS_IMAGE))
 export FREEDOS_IMAGE EDRDOS_IMAGE MSDOS_IMAGE
 # The DOS package tools the release stage installs the packages with
 # (freedos/FDINST.EXE and FDNPKG.CFG, svardos/PKG.EXE and PKG.LNG); empty:
-# ../shared/dos-tools/, and without that those tests are skipped.
+# ../shared/dos-tools/, and without that those tests are skipped; made whole
+# as the images are.
 DOS_TOOLS ?=
-override DOS_TOOLS := $(if $(filter /%,$(DOS_TOOLS)),$(DOS_TOOLS),$(if $(DOS_TOOLS),$(CURDIR)/$(DOS_TOOLS)))
+override DOS_TOOLS := $(call whole_path,$(DOS_TOOLS))
 export DOS_TOOLS
 # What make bench measures with: callgrind (Google Benchmark comes with the build).
 BENCH_PACKAGES := valgrind
