@@ -65,10 +65,11 @@ with tempfile.TemporaryDirectory(prefix="tarnwick-real-dos.") as top:
     if boot.log != dos_boot.QUIT_MARK:
         sys.exit(f"FAIL: the boot sector's run left {boot.log!r} on the debug port")
 
-# What the Makefile hands the tests for each kernel's variable, given on
-# make's command line or in the environment, with make run in the tree.
+# What the Makefile hands the tests for each kernel's variable, and for the
+# release stage's DOS_TOOLS folder, given on make's command line or in the
+# environment, with make run in the tree.
 root = dos_boot.ROOT
-variables = [kernel.image_variable for kernel in KERNELS.values()]
+variables = [kernel.image_variable for kernel in KERNELS.values()] + ["DOS_TOOLS"]
 outside = {k: v for k, v in os.environ.items()
            if k not in (*variables, "MAKEFLAGS", "MFLAGS", "MAKELEVEL")}
 cases = [  # (on the command line, in the environment, what the tests get)
