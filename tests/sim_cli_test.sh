@@ -132,6 +132,17 @@ run_sim "--count-instructions" 0 --count-instructions --cpu 8086 --com "$build/T
 cmp -s "$work/out" "$machines/sample.expected" || fail "--count-instructions: report differs"
 grep -Eqx 'tarnwick-sim: [1-9][0-9]* instructions, stack [1-9][0-9]* bytes deep' "$work/err" &&
   [ "$(wc -l <"$work/err")" -eq 1 ] || fail "--count-instructions: stderr $(cat "$work/err")"
+# --profile: the same count, by the offsets instructions began at.
+run_sim "--profile" 0 --count-instructions --profile "$work/profile" --cpu 8086 \
+  --com "$build/TARNWICK.COM"
+counted=$(sed -n 's/^tarnwick-sim: \([0-9]*\) instructions.*/\1/p' "$work/err")
+summed=$(awk '$1 !~ /^[0-9A-F][0-9A-F][0-9A-F][0-9A-F]$/ { bad = 1 } { sum += $2 } END { print bad ? "bad" : sum }' \
+  "$work/profile")
+[ -n "$counted" ] && [ "$summed" = "$counted" ] ||
+  fail "--profile: the offsets' counts sum to $summed, the run counted $counted"
+grep -q '^0100 1$' "$work/profile" || fail "--profile: the entry at 0100h is not run once"
+expect_usage "--profile without --count-instructions" "needs --count-instructions" \
+  --profile "$work/profile" --com "$build/TARNWICK.COM"
 
 # expect_harness NAME STATUS START [ARGS...]: the harness stops the run with
 # its status and one line on stderr that starts with START.

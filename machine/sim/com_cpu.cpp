@@ -301,6 +301,7 @@ void ComCpu::Run(Session& session, const CallFilter& keep) {
   fix_pushed_flags_ = false;
   nesting_ = 0;
   counted_ = Count{};
+  if (counting_) counted_.at_offset.assign(kSegmentSize, 0);
   RunFromCsIp();
   keep_ = nullptr;
 }
@@ -609,9 +610,13 @@ void ComCpu::OnInstruction(uc_engine* uc, uint64_t address, uint32_t size, void*
 // iteration and once more when CX has run out: the instruction and its
 // iterations, as DOSBox charges them. (One that stops at a difference, REPE
 // or REPNE, leaves without coming back: one fewer.)
-void ComCpu::OnCount(uc_engine*, uint64_t, uint32_t, void* self) {
+void ComCpu::OnCount(uc_engine*, uint64_t address, uint32_t, void* self) {
   ComCpu& cpu = *static_cast<ComCpu*>(self);
   ++cpu.counted_.instructions;
+  const uint64_t offset = address - kProgramBase;
+  if (address >= kProgramBase && offset < cpu.counted_.at_offset.size()) {
+    ++cpu.counted_.at_offset[offset];
+  }
   const uint32_t depth = cpu.entry_stack_ - cpu.Reg16(UC_X86_REG_SP);
   if (depth > cpu.counted_.stack_bytes && depth < kSegmentSize) cpu.counted_.stack_bytes = depth;
 }

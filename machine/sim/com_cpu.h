@@ -75,10 +75,13 @@ class ComCpu : public Cpu {
   // With Options::count_instructions, what the last run from the start ran:
   // every instruction once, and a string instruction with REP once more
   // for each iteration, as DOSBox charges them; and how deep below its
-  // start its stack went, handlers DOS called included.
+  // start its stack went, handlers DOS called included; and the same count
+  // for each offset of the program's segment an instruction began at, for
+  // a profile by routine (tarnwick-sim --profile).
   struct Count {
     uint64_t instructions = 0;
     uint32_t stack_bytes = 0;
+    std::vector<uint64_t> at_offset;  // 64K entries once a run has counted
   };
   const Count& counted() const { return counted_; }
 

@@ -36,6 +36,9 @@ constexpr char kUsage[] =
     "                     with --com: at the end, one line on standard error with\n"
     "                     the instructions run (a REP string instruction once,\n"
     "                     and once more per iteration) and the stack's depth\n"
+    "  --profile FILE     with --count-instructions: FILE gets the count at each\n"
+    "                     offset of the program's segment that instructions began\n"
+    "                     at, one \"OFFSET COUNT\" a line (the offset in hex)\n"
     "  --help             show this text\n"
     "\n"
     "Exit status: the program's own (Tarnwick's are 0, 101, 102 and 255, and 8\n"
@@ -54,6 +57,7 @@ struct CommandLine {
   std::optional<std::string> com;
   std::optional<std::string> machine;
   sim::Options options;
+  std::optional<std::string> profile;
   bool help = false;
 };
 
@@ -79,6 +83,9 @@ std::string Parse(int argc, char** argv, CommandLine& line) {
       line.options.hostile = true;
     } else if (arg == "--count-instructions") {
       line.options.count_instructions = true;
+    } else if (arg == "--profile") {
+      if (i + 1 == argc) return arg + " needs a value";
+      line.profile = argv[++i];
     } else if (arg == "--com" || arg == "--cpu") {
       if (i + 1 == argc) return arg + " needs a value";
       const std::string value = argv[++i];
@@ -102,7 +109,21 @@ std::string Parse(int argc, char** argv, CommandLine& line) {
     return "--cpu needs --com: the host build runs on the host's processor";
   if (line.options.count_instructions && !line.com)
     return "--count-instructions needs --com: it counts the emulated processor's";
+  if (line.profile && !line.options.count_instructions)
+    return "--profile needs --count-instructions: it is that count by offset";
   return "";
+}
+
+// The count at each offset instructions began at, "OFFSET COUNT" a line.
+bool WriteProfile(const std::string& path, const sim::ComCpu::Count& count) {
+  std::unique_ptr<std::FILE, int (*)(std::FILE*)> file(std::fopen(path.c_str(), "w"), std::fclose);
+  if (!file) return false;
+  for (size_t offset = 0; offset < count.at_offset.size(); ++offset) {
+    if (count.at_offset[offset] == 0) continue;
+    std::fprintf(file.get(), "%04zX %llu\n", offset,
+                 static_cast<unsigned long long>(count.at_offset[offset]));
+  }
+  return std::fflush(file.get()) == 0;
 }
 
 // The whole file, or nullopt with the problem in problem.
@@ -167,6 +188,10 @@ int main(int argc, char** argv) {
           std::fprintf(stderr, "tarnwick-sim: %llu instructions, stack %u bytes deep\n",
                        static_cast<unsigned long long>(cpu.counted().instructions),
                        static_cast<unsigned>(cpu.counted().stack_bytes));
+          if (line.profile && !WriteProfile(*line.profile, cpu.counted())) {
+            std::fprintf(stderr, "tarnwick-sim: cannot write %s\n", line.profile->c_str());
+            return sim::kStatusUsage;
+          }
         }
       } else {
         session.Run(report::ProgramMain);
