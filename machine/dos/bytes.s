@@ -169,8 +169,8 @@ _ZN7machine11AppendValueEPhPKcS2_j:
 1:      repne scasb                     # past this string's NUL
 2:      cmpb    %ah, (%di)
         je      3f
-        cmpb    %al, (%di)              # the empty string ends the list
-        jne     1b
+        scasb                           # the empty string ends the list; SCASB
+        jne     1b                      # passes the first byte of any other
         jmp     7f
 3:      incw    %di                     # the first byte is the key's: the rest
         movw    %bx, %si
