@@ -64,7 +64,9 @@ uint8_t PeekByte(uint16_t segment, uint16_t offset);
 
 // Takes over the keyboard-break (INT 23h) and critical-error (INT 24h)
 // handling for the run; GiveBackHandlers restores what was there before.
-// Both set the vectors with INT 21h/35h and 25h themselves.
+// INT 23h's vector is read and set in the vector table itself, before the
+// first DOS call and after the last, since some kernels look for a waiting
+// break as any call begins; INT 24h's with INT 21h/35h and 25h.
 void TakeOverHandlers();
 void GiveBackHandlers();
 

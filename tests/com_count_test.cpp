@@ -1,7 +1,8 @@
 // The instruction count of make bench: every instruction the emulated
 // processor runs counts once, and a string instruction with REP once more
 // for each iteration, as DOSBox charges them; the stack's depth is its
-// greatest distance below where DOS started it.
+// greatest distance below the top of the program's memory, DOS's zero word
+// on top of it included.
 #include <gtest/gtest.h>
 
 #include <cstdint>
@@ -28,10 +29,10 @@ TEST(InstructionCountTest, EachInstructionOnceAndEachRepIterationOnce) {
     uint64_t instructions;
     uint32_t stack_bytes;
   } cases[] = {
-      {5, 0, 2 + 1 + 5 + 2, 0},
-      {1, 0, 2 + 1 + 1 + 2, 0},
-      {0, 0, 2 + 1 + 2, 0},  // REP with CX = 0: the instruction alone
-      {200, 3, 2 + 1 + 200 + 3 + 2, 6},
+      {5, 0, 2 + 1 + 5 + 2, 2},
+      {1, 0, 2 + 1 + 1 + 2, 2},
+      {0, 0, 2 + 1 + 2, 2},  // REP with CX = 0: the instruction alone
+      {200, 3, 2 + 1 + 200 + 3 + 2, 2 + 6},
   };
   for (const Case& c : cases) {
     sim::Options options;

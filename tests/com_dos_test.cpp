@@ -158,28 +158,10 @@ TEST(ComBreakTest, DosOwnHandlersWithoutTheProgramsOwn) {
   EXPECT_NE(probe.failure.find("DOS's own INT 24h handler"), std::string::npos) << probe.failure;
 }
 
-// TARNWICK.COM's own handlers meet all of this: a break waiting when it
-// starts reaches its INT 23h handler at its first question that DOS looks
-// in (with BREAK ON the DOS version query of the take-over), and the
-// critical errors of a hostile DOS (DI's high byte set) still come through.
+// TARNWICK.COM's own handlers meet all of this: the critical errors of a
+// hostile DOS (DI's high byte set) still come through. (A break waiting at
+// start: break_at_start_test.cpp.)
 TEST(ComBreakTest, TheBinarysHandlersAnswerAsTheHostBuildsDo) {
-  for (const bool console : {false, true}) {
-    sim::Machine waiting = sim::SampleMachine();
-    waiting.console = console;
-    waiting.break_on = true;
-    waiting.faults.break_at_line = 0;
-    const sim::RunResult binary = tarnwick_com::RunTarnwick(waiting);
-    tarnwick_com::ExpectSameRun(binary, sim::RunProgram(report::ProgramMain, waiting),
-                                "a break waiting at start");
-    EXPECT_EQ(binary.status, 255);
-    ASSERT_GE(binary.calls.size(), 5u);
-    EXPECT_EQ(binary.calls[4].in.ax, 0x3000);
-    // Then only the vectors given back: the end is that same call, which
-    // DOS starts again as INT 21h/4Ch.
-    EXPECT_EQ(binary.calls.size(), 5u + 2u) << "noticed there, then only the way out";
-    EXPECT_TRUE(binary.handlers_given_back);
-  }
-
   sim::Machine critical = sim::SampleMachine();
   critical.letters[2].removable = sim::DosCritical(31);
   critical.faults.stdout_error = sim::StdoutError{1000, 0, 4};

@@ -22,6 +22,7 @@
 #include <vector>
 
 #include "com_support.h"
+#include "dos_kernels.h"
 #include "fault_support.h"
 #include "machine/sim/machine.h"
 #include "report/program.h"
@@ -173,9 +174,10 @@ INSTANTIATE_TEST_SUITE_P(Subjects, ComFaultTableTest, ::testing::Range(0, 4),
                          [](const auto& info) { return SubjectTestName(info.param); });
 
 // The break tables, on each processor the binary is held to, plain and
-// hostile: a break at each line, at each byte of the console output, and
-// with BREAK ON in a file at each INT 21h call.
-using BreakTableParam = std::tuple<int, sim::Processor, bool>;
+// hostile, under each DOS kernel's habits: a break at each line, at each
+// byte of the console output, and with BREAK ON in a file at each INT 21h
+// call.
+using BreakTableParam = std::tuple<int, sim::Processor, bool, int>;
 
 class ComBreakTableTest : public ::testing::TestWithParam<BreakTableParam> {
  protected:
@@ -186,25 +188,48 @@ class ComBreakTableTest : public ::testing::TestWithParam<BreakTableParam> {
     options.hostile = std::get<2>(GetParam());
     return options;
   }
+  const tarnwick_kernels::Kernel& kernel() const {
+    return tarnwick_kernels::Kernels()[std::get<3>(GetParam())];
+  }
+  sim::Machine machine() const { return tarnwick_kernels::WithKernel(subject().machine, kernel()); }
 };
 
 std::string BreakTableName(const ::testing::TestParamInfo<BreakTableParam>& info) {
   return SubjectTestName(std::get<0>(info.param)) + "_" +
          sim::ProcessorName(std::get<1>(info.param)) +
-         (std::get<2>(info.param) ? "_hostile" : "_plain");
+         (std::get<2>(info.param) ? "_hostile_" : "_plain_") +
+         tarnwick_kernels::Kernels()[std::get<3>(info.param)].name;
 }
 
-// Besides ending as the host build does, each break ends the run with 255
-// and the output is the start of the report: on the console what DOS had
-// shown of it, then DOS's ^C CR LF and nothing else; in a file whole lines.
-void ExpectBrokenOff(const sim::RunResult& run, const Subject& s, const std::string& what) {
-  EXPECT_EQ(run.status, 255) << what;
+// Besides ending as the host build does, each break ends the run with 255,
+// and the program's own bytes, DOS's ^C CR LF taken out, are the start of
+// the report: on the console what DOS had shown of it, with the echo last;
+// in a file whole lines, the echo among them where the kernel writes it
+// there. A break that comes too late for DOS to look (a console that looks
+// only now and then, the end of the program) leaves the whole report and 0.
+void ExpectBrokenOff(const sim::RunResult& run, const Subject& s,
+                     const tarnwick_kernels::Kernel& kernel, const std::string& what) {
+  const bool console = s.machine.console.value();
   std::string out = run.out;
-  if (s.machine.console.value()) {
-    ASSERT_GE(out.size(), 4u) << what;
-    EXPECT_EQ(out.substr(out.size() - 4), "^C\r\n") << what;
-    out.resize(out.size() - 4);
-  } else if (!out.empty()) {
+  const size_t echo = out.find("^C\r\n");
+  if (echo != std::string::npos) {
+    EXPECT_TRUE(console || kernel.habits.break_echo == sim::BreakEcho::kStdout)
+        << what << ": DOS's echo in a file";
+    if (console) {
+      EXPECT_EQ(echo, out.size() - 4) << what << ": something after DOS's echo";
+    }
+    out.erase(echo, 4);
+    EXPECT_EQ(out.find("^C\r\n"), std::string::npos) << what << ": two echoes";
+  }
+  if (run.status == 0) {
+    EXPECT_EQ(out, s.report) << what << ": ended with 0 before the report was complete";
+    return;
+  }
+  EXPECT_EQ(run.status, 255) << what;
+  EXPECT_NE(echo == std::string::npos,
+            console || kernel.habits.break_echo == sim::BreakEcho::kStdout)
+      << what << ": DOS's echo";
+  if (!console && !out.empty()) {
     EXPECT_EQ(out.back(), '\n') << what << ": the file ends inside a line";
   }
   EXPECT_EQ(s.report.compare(0, out.size(), out), 0) << what;
@@ -218,13 +243,14 @@ TEST_P(ComBreakTableTest, ABreakAtEachLine) {
   const bool console = s.machine.console.value();
   BinaryRuns runs(s, options());
   for (size_t line = 0; line < s.line_ends.size() && !HasFailure(); ++line) {
-    sim::Machine m = s.machine;
+    sim::Machine m = machine();
     m.break_on = !console;
     m.faults.break_at_line = static_cast<uint32_t>(line + 1);
-    const std::string what = s.name + ", break at line " + std::to_string(line + 1);
+    const std::string what =
+        s.name + ", " + kernel().name + ", break at line " + std::to_string(line + 1);
     const sim::RunResult run = runs.Expect(line, runs.WriteOfByte(s.line_ends[line] - 1), m, what);
-    ExpectBrokenOff(run, s, what);
-    if (console) {
+    ExpectBrokenOff(run, s, kernel(), what);
+    if (console && kernel().habits.console_break_every == 1) {
       EXPECT_EQ(run.out.size(), s.line_starts[line] + 4) << what;
     }
   }
@@ -237,12 +263,15 @@ TEST_P(ComConsoleBreakTableTest, ABreakAtEachByteOfTheOutput) {
   ASSERT_TRUE(s.machine.console.value());
   BinaryRuns runs(s, options());
   for (size_t byte = 0; byte < s.report.size() && !HasFailure(); ++byte) {
-    sim::Machine m = s.machine;
+    sim::Machine m = machine();
     m.faults.break_at_byte = static_cast<uint32_t>(byte);
-    const std::string what = s.name + ", break at byte " + std::to_string(byte);
+    const std::string what =
+        s.name + ", " + kernel().name + ", break at byte " + std::to_string(byte);
     const sim::RunResult run = runs.Expect(byte, runs.WriteOfByte(byte), m, what);
-    ExpectBrokenOff(run, s, what);
-    EXPECT_EQ(run.out.size(), byte + 4) << what;
+    ExpectBrokenOff(run, s, kernel(), what);
+    if (kernel().habits.console_break_every == 1) {
+      EXPECT_EQ(run.out.size(), byte + 4) << what;
+    }
   }
 }
 
@@ -256,41 +285,45 @@ TEST_P(ComFileBreakTableTest, WithBreakOnABreakAtEachInt21hCall) {
   const std::vector<sim::ComCpu::Checkpoint>& calls = runs.checkpoints();
   for (size_t n = 0; n < calls.size() && !HasFailure(); ++n) {
     const sim::ComCpu::Checkpoint& at = calls[n];
-    sim::Machine m = s.machine;
+    sim::Machine m = machine();
     m.break_on = true;
     m.faults.break_at_call = static_cast<uint32_t>(n + 1);
     char ax[8];
     std::snprintf(ax, sizeof ax, "%04X", at.regs.ax);
-    const std::string what =
-        s.name + ", BREAK ON, break at INT 21h call " + std::to_string(n + 1) + " (AX=" + ax + ")";
+    const std::string what = s.name + ", " + kernel().name + ", BREAK ON, break at INT 21h call " +
+                             std::to_string(n + 1) + " (AX=" + ax + ")";
     const sim::RunResult run = runs.Expect(n, at, m, what);
-    // The last three are the way out (the vector pair and the end), where
-    // DOS looks no more.
-    if (n + 3 >= calls.size()) {
+    // The last two are the way out (INT 24h's vector given back and the
+    // end): FreeDOS looks in neither, the others in both, where the end
+    // meets DOS's own handler.
+    const bool freedos = kernel().habits.break_calls == sim::BreakCalls::kFreeDos;
+    if (n + (freedos ? 2 : 1) >= calls.size()) {
       const int function = at.regs.ax >> 8;
       EXPECT_TRUE(function == 0x25 || function == 0x4C) << what;
       EXPECT_EQ(run.status, 0) << what;
     } else {
-      ExpectBrokenOff(run, s, what);
+      EXPECT_EQ(run.status, 255) << what;
     }
+    ExpectBrokenOff(run, s, kernel(), what);
   }
 }
 
+const auto kKernels = ::testing::Range(0, static_cast<int>(tarnwick_kernels::Kernels().size()));
 INSTANTIATE_TEST_SUITE_P(Subjects, ComBreakTableTest,
                          ::testing::Combine(::testing::Range(0, 4),
                                             ::testing::ValuesIn(tarnwick_com::CheckedProcessors()),
-                                            ::testing::Bool()),
+                                            ::testing::Bool(), kKernels),
                          BreakTableName);
 // Subjects 0 and 2 are the two machines on the console, 1 and 3 redirected.
 INSTANTIATE_TEST_SUITE_P(Console, ComConsoleBreakTableTest,
                          ::testing::Combine(::testing::Values(0, 2),
                                             ::testing::ValuesIn(tarnwick_com::CheckedProcessors()),
-                                            ::testing::Bool()),
+                                            ::testing::Bool(), kKernels),
                          BreakTableName);
 INSTANTIATE_TEST_SUITE_P(Redirected, ComFileBreakTableTest,
                          ::testing::Combine(::testing::Values(1, 3),
                                             ::testing::ValuesIn(tarnwick_com::CheckedProcessors()),
-                                            ::testing::Bool()),
+                                            ::testing::Bool(), kKernels),
                          BreakTableName);
 
 // Every device error on either drive query of each letter the report

@@ -92,7 +92,8 @@ TEST(ComGuardTest, EachGuardEndsTheRunWithItsStatusAndALine) {
   };
   const Case cases[] = {
       {"h", sim::kStatusHang, "still running after 100000 blocks of code, at 1000:"},
-      {"v", sim::kStatusStray, "write of 2 bytes at linear 00080 (the vector table is set through"},
+      {"v", sim::kStatusStray,
+       "write of 2 bytes at linear 00080 (the vector table, with interrupts on)"},
       {"d", sim::kStatusStray, "write of 2 bytes at linear 01080 outside the program's segment"},
       {"f", sim::kStatusStray, "write of 2 bytes at linear 20080 outside the program's segment"},
       {"m", sim::kStatusStray, "access of 2 bytes at linear 100000 past the megabyte"},

@@ -1,7 +1,8 @@
 // The memory DOS gives a .COM: the simulated PC gives what the machine file
-// says, with the stack at its top and everything past its end outside the
-// program; TARNWICK.COM runs only when that memory holds its image, BSS and
-// stack, and otherwise ends with one line and status 8, touching nothing.
+// says, with the stack at its top (or below it, as the machine's DOS has
+// it) and everything past its end outside the program; TARNWICK.COM runs
+// only when that memory holds its image, BSS and stack, wherever DOS put SP,
+// and otherwise ends with one line and status 8, touching nothing.
 #include <gtest/gtest.h>
 
 #include <fstream>
@@ -40,10 +41,11 @@ uint32_t MapSymbol(const std::string& name) {
   return 0;
 }
 
-// The least memory TARNWICK.COM runs with: SP, two bytes below the top of
-// the memory, must leave the stack its bytes above the end of BSS.
+// The least memory TARNWICK.COM runs with: the top of the memory, where its
+// stack starts wherever DOS put SP, must leave the stack its bytes above
+// the end of BSS.
 uint32_t Limit() {
-  return Paragraphs(MapSymbol("__stack_lowest_top") + 2);
+  return Paragraphs(MapSymbol("__stack_lowest_top"));
 }
 
 // The same where DOS put SP past the memory's end: start-up then takes the
@@ -59,10 +61,17 @@ sim::Machine WithMemory(sim::Machine machine, uint32_t bytes) {
   return machine;
 }
 
-sim::RunResult Guards(const std::string& what, uint32_t memory) {
+sim::Machine WithStackBelowTop(sim::Machine machine, uint16_t bytes) {
+  machine.habits.com_stack_below_top = bytes;
+  return machine;
+}
+
+sim::RunResult Guards(const std::string& what, uint32_t memory,
+                      uint16_t below_top = sim::kComStackBelowTop) {
   sim::Options options;
   options.tail = " " + what;
-  return tarnwick_com::RunBinary("GUARDS.COM", WithMemory(sim::Machine{}, memory), options);
+  return tarnwick_com::RunBinary(
+      "GUARDS.COM", WithStackBelowTop(WithMemory(sim::Machine{}, memory), below_top), options);
 }
 
 // "regs AX=0000 BX=..." as a map from name to value.
@@ -82,14 +91,20 @@ unsigned PspWord(const std::string& out, size_t offset) {
   return std::stoul(hex.substr(0, 2), nullptr, 16) | std::stoul(hex.substr(2, 2), nullptr, 16) << 8;
 }
 
+// One DOS of Microsoft's lineage puts SP 0x101 bytes below the top of a
+// block under 64 KB; a larger block has it at the segment's top anyway.
 TEST(ComMemoryTest, DosPutsTheStackAtTheTopOfTheMemoryItGave) {
   struct Case {
     uint32_t memory;
+    uint16_t below_top;
     unsigned sp;
-  } cases[] = {{0x0800, 0x07FE},  {0x3010, 0x300E},  {0xFFF0, 0xFFEE},
-               {0x10000, 0xFFFE}, {0x10010, 0xFFFE}, {sim::kProgramMemoryDefault, 0xFFFE}};
+  } cases[] = {{0x0800, 2, 0x07FE},      {0x3010, 2, 0x300E},
+               {0xFFF0, 2, 0xFFEE},      {0x10000, 2, 0xFFFE},
+               {0x10010, 2, 0xFFFE},     {sim::kProgramMemoryDefault, 2, 0xFFFE},
+               {0x3010, 0x101, 0x2F0F},  {0xFFF0, 0x101, 0xFEEF},
+               {0x10000, 0x101, 0xFFFE}, {sim::kProgramMemoryDefault, 0x101, 0xFFFE}};
   for (const Case& c : cases) {
-    const sim::RunResult run = Guards("p", c.memory);
+    const sim::RunResult run = Guards("p", c.memory, c.below_top);
     ASSERT_EQ(run.status, 0) << c.memory << ": " << run.failure;
     const std::map<std::string, unsigned> found = Registers(run.out);
     EXPECT_EQ(found.at("SP"), c.sp) << c.memory;
@@ -150,6 +165,12 @@ TEST(ComMemoryTest, DosDoesNotLoadAProgramItsMemoryCannotHold) {
       << refused.failure;
   EXPECT_EQ(refused.out, "");
   EXPECT_EQ(Guards("p", least).status, 0);
+  // Nor one whose stack DOS would put inside its PSP.
+  const sim::RunResult under = Guards("p", 0x2000, 0x1F02);
+  EXPECT_EQ(under.status, sim::kStatusUsage);
+  EXPECT_EQ(under.failure.rfind("DOS would not load the program: its stack, 7938 bytes below ", 0),
+            0u)
+      << under.failure;
 }
 
 // A checkpoint holds the segment as the program had it, PSP and stack
@@ -175,14 +196,19 @@ TEST(ComMemoryTest, ACheckpointIsTakenUpAgainWithTheMemoryItWasKeptAt) {
     EXPECT_EQ(pc.status(), 0) << pc.failure();
     EXPECT_EQ(pc.out(), out);
   }
-  sim::Session other(WithMemory(sim::Machine{}, 0x8000), options);
-  EXPECT_THROW(other.RunCom(cpu, first), std::logic_error);
+  {
+    sim::Session other(WithMemory(sim::Machine{}, 0x8000), options);
+    EXPECT_THROW(other.RunCom(cpu, first), std::logic_error);
+  }
+  sim::Session lower(WithStackBelowTop(kept, 0x101), options);
+  EXPECT_THROW(lower.RunCom(cpu, first), std::logic_error);
 }
 
 // Every size from the least DOS loads the program with to more than it
-// needs, the sizes on either side of its limit among them: the whole report
-// or the one line, and never a write outside the memory (the harness would
-// stop the run with its own status).
+// needs, the sizes on either side of its limit among them, with SP at the
+// block's top and 0x101 bytes below it: the whole report or the one line,
+// the same limit either way, and never a write outside the memory (the
+// harness would stop the run with its own status).
 TEST(TarnwickMemoryTest, EnoughMemoryGivesTheReportAndLessTheLineAndStatus8) {
   const uint32_t limit = Limit();
   const uint32_t least = Paragraphs(0x100 + tarnwick_com::Program("TARNWICK.COM").size());
@@ -195,26 +221,30 @@ TEST(TarnwickMemoryTest, EnoughMemoryGivesTheReportAndLessTheLineAndStatus8) {
   ASSERT_EQ(host.status, 0);
   for (const sim::Processor cpu : tarnwick_com::CheckedProcessors()) {
     for (const bool hostile : {false, true}) {
-      for (const uint32_t memory : sizes) {
-        sim::Options options;
-        options.cpu = cpu;
-        options.hostile = hostile;
-        const std::string what = std::to_string(memory) + " bytes on the " +
-                                 sim::ProcessorName(cpu) + (hostile ? ", hostile" : "");
-        const sim::RunResult run = tarnwick_com::RunTarnwick(WithMemory(sample, memory), options);
-        if (memory >= limit) {
-          tarnwick_com::ExpectSameRun(run, host, what);
-          continue;
+      for (const uint16_t below_top : {sim::kComStackBelowTop, uint16_t{0x101}}) {
+        for (const uint32_t memory : sizes) {
+          sim::Options options;
+          options.cpu = cpu;
+          options.hostile = hostile;
+          const std::string what = std::to_string(memory) + " bytes, SP " +
+                                   std::to_string(below_top) + " below the top, on the " +
+                                   sim::ProcessorName(cpu) + (hostile ? ", hostile" : "");
+          const sim::RunResult run = tarnwick_com::RunTarnwick(
+              WithStackBelowTop(WithMemory(sample, memory), below_top), options);
+          if (memory >= limit) {
+            tarnwick_com::ExpectSameRun(run, host, what);
+            continue;
+          }
+          EXPECT_EQ(run.failure, "") << what;
+          EXPECT_EQ(run.status, report::kExitNoMemory) << what;
+          EXPECT_EQ(run.out, "") << what;
+          EXPECT_EQ(run.err, kNoMemoryLine) << what;
+          // The line and the end, nothing else: no vector taken over.
+          ASSERT_EQ(run.calls.size(), 2u) << what;
+          EXPECT_EQ(run.calls[0].in.ax >> 8, 0x40) << what;
+          EXPECT_EQ(run.calls[0].in.bx, 2) << what;
+          EXPECT_EQ(run.calls[1].in.ax, 0x4C00 + report::kExitNoMemory) << what;
         }
-        EXPECT_EQ(run.failure, "") << what;
-        EXPECT_EQ(run.status, report::kExitNoMemory) << what;
-        EXPECT_EQ(run.out, "") << what;
-        EXPECT_EQ(run.err, kNoMemoryLine) << what;
-        // The line and the end, nothing else: no vector taken over.
-        ASSERT_EQ(run.calls.size(), 2u) << what;
-        EXPECT_EQ(run.calls[0].in.ax >> 8, 0x40) << what;
-        EXPECT_EQ(run.calls[0].in.bx, 2) << what;
-        EXPECT_EQ(run.calls[1].in.ax, 0x4C00 + report::kExitNoMemory) << what;
       }
     }
   }

@@ -88,11 +88,13 @@ inline bool IsWrite(const sim::Call& call, uint16_t handle) {
 }
 
 // The program's way out, which follows whatever ended the run: the two
-// vectors given back (INT 21h/25h) and the end itself (INT 21h/4Ch).
+// vectors given back (INT 24h's with INT 21h/25h, INT 23h's written into
+// the vector table) and the end itself (INT 21h/4Ch).
 inline bool IsWayOut(const sim::Call& call) {
   const int function = call.in.ax >> 8;
-  return call.kind == sim::Call::Kind::kInterrupt && call.vector == 0x21 &&
-         (function == 0x25 || function == 0x4C);
+  return call.kind == sim::Call::Kind::kPoke ||
+         (call.kind == sim::Call::Kind::kInterrupt && call.vector == 0x21 &&
+          (function == 0x25 || function == 0x4C));
 }
 
 // The calls after index that are not the way out; the way out comes last.

@@ -86,6 +86,24 @@ TEST(MachineFileTest, EveryKeyReachesItsField) {
             4294967295u);
 }
 
+// The kernel's habits, each key on its own, the others left as FreeDOS's.
+TEST(MachineFileTest, DosHabitsReachTheirFields) {
+  EXPECT_TRUE(ParseMachine(R"({"dos_habits": {}})").habits == sim::DosHabits{});
+  const sim::DosHabits h = ParseMachine(R"({"dos_habits": {
+    "break_calls": "microsoft", "break_echo": "stdout", "console_break_every": 64,
+    "com_stack_below_top": "0x101"}})")
+                               .habits;
+  EXPECT_EQ(h.break_calls, sim::BreakCalls::kMicrosoft);
+  EXPECT_EQ(h.break_echo, sim::BreakEcho::kStdout);
+  EXPECT_EQ(h.console_break_every, 64);
+  EXPECT_EQ(h.com_stack_below_top, 0x101);
+  const sim::DosHabits edr = ParseMachine(R"({"dos_habits": {"break_calls": "edr"}})").habits;
+  EXPECT_EQ(edr.break_calls, sim::BreakCalls::kEdr);
+  EXPECT_EQ(edr.break_echo, sim::BreakEcho::kConsole);
+  EXPECT_EQ(edr.console_break_every, 1);
+  EXPECT_EQ(edr.com_stack_below_top, sim::kComStackBelowTop);
+}
+
 TEST(MachineFileTest, NumberForms) {
   const struct {
     const char* json;
@@ -224,7 +242,13 @@ INSTANTIATE_TEST_SUITE_P(
         Refusal{R"({"program_memory": "0x90010"})",
                 "program_memory: \"0x90010\" is out of range 272 to 0x90000"},
         Refusal{R"({"program_memory": 13585})",
-                "program_memory: 13585 is no whole number of 16-byte paragraphs"}));
+                "program_memory: 13585 is no whole number of 16-byte paragraphs"},
+        Refusal{R"({"dos_habits": {"console_break_every": 0}})",
+                "dos_habits.console_break_every: 0 is out of range 1 to"},
+        Refusal{R"({"dos_habits": {"com_stack_below_top": 1}})",
+                "dos_habits.com_stack_below_top: 1 is out of range 2 to 0xFF00"},
+        Refusal{R"({"dos_habits": {"com_stack_below_top": "0xFF01"}})",
+                "dos_habits.com_stack_below_top: \"0xFF01\" is out of range"}));
 
 INSTANTIATE_TEST_SUITE_P(
     Types, MachineFileRefusalTest,
@@ -250,7 +274,14 @@ INSTANTIATE_TEST_SUITE_P(
         Refusal{R"({"dos_version": "3.3"})", "dos_version: expected a version such as"},
         Refusal{R"({"dos_version": "3.300"})", "dos_version: expected a version such as"},
         Refusal{R"({"dos_version": 3})", "dos_version: expected a version such as"},
-        Refusal{R"({"dos_version": "v3.30"})", "dos_version: expected a version such as"}));
+        Refusal{R"({"dos_version": "v3.30"})", "dos_version: expected a version such as"},
+        Refusal{R"({"dos_habits": "microsoft"})", "dos_habits: expected an object"},
+        Refusal{R"({"dos_habits": {"break_calls": "MS-DOS"}})",
+                "dos_habits.break_calls: expected one of \"freedos\", \"microsoft\", \"edr\", "
+                "found \"MS-DOS\""},
+        Refusal{R"({"dos_habits": {"break_echo": true}})",
+                "dos_habits.break_echo: expected one of \"console\", \"stdout\", found true"},
+        Refusal{R"({"dos_habits": {"break_on": true}})", "dos_habits.break_on: unknown key"}));
 
 INSTANTIATE_TEST_SUITE_P(
     Keys, MachineFileRefusalTest,

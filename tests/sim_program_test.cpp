@@ -113,45 +113,6 @@ TEST(SimProgramTest, HandlersAreTakenOverBeforeTheFirstQueryAndGivenBack) {
   EXPECT_TRUE(run.handlers_given_back);
 }
 
-// The handlers come first of all: a break already waiting when the program
-// starts reaches the program's own INT 23h handler at the first DOS call
-// that looks and ends the run with 255 at once, not with the 0 of DOS's own
-// handler: with BREAK ON the DOS version the take-over asks last, on the
-// console with BREAK OFF the banner's write, of which nothing shows.
-TEST(SimProgramTest, ABreakWaitingAtStartReachesTheProgramsHandler) {
-  struct Case {
-    bool console;
-    bool break_on;
-    const char* out;
-  };
-  const Case cases[] = {{false, true, ""}, {true, true, "^C\r\n"}, {true, false, "^C\r\n"}};
-  for (const Case& c : cases) {
-    Machine m = sim::SampleMachine();
-    m.console = c.console;
-    m.break_on = c.break_on;
-    m.faults.break_at_line = 0;
-    const RunResult run = sim::RunProgram(report::ProgramMain, m);
-    const std::string what =
-        std::string(c.console ? "console" : "file") + (c.break_on ? ", BREAK ON" : ", BREAK OFF");
-    EXPECT_EQ(run.status, 255) << what;
-    EXPECT_EQ(run.err, "") << what;
-    EXPECT_EQ(run.failure, "") << what;
-    EXPECT_EQ(run.out, c.out) << what;
-    ASSERT_GE(run.calls.size(), 5u);
-    for (int i = 0; i < 4; ++i) {
-      const int function = run.calls[i].in.ax >> 8;
-      EXPECT_TRUE(function == 0x35 || function == 0x25) << sim::Describe(run.calls[i]);
-    }
-    EXPECT_EQ(run.calls[4].in.ax, 0x3000) << "the take-over's last question";
-    if (c.break_on) {
-      // Then only the vectors given back: the end is that same call, which
-      // DOS starts again as INT 21h/4Ch.
-      EXPECT_EQ(run.calls.size(), 5u + 2u) << what << ": then only the way out";
-    }
-    EXPECT_TRUE(run.handlers_given_back) << what;
-  }
-}
-
 TEST(SimProgramTest, ABreakStillGivesTheHandlersBack) {
   Machine m = sim::SampleMachine();
   m.console = true;

@@ -9,6 +9,7 @@
 #include <vector>
 
 #include "door_calls.h"
+#include "dos_kernels.h"
 #include "machine/door.h"
 #include "machine/exit_hooks.h"
 #include "machine/sim/pc_layout.h"
@@ -164,8 +165,10 @@ TEST(SimBreakTest, NoBreakWithoutTheFault) {
 }
 
 // Which calls notice a break that is waiting: with BREAK OFF only console
-// I/O (a write to a character device, function 09h), with BREAK ON every
-// call but the end of the program, the vector pair and the PSP's address.
+// I/O (a write to a character device, function 09h), with BREAK ON those
+// the kernel looks in: FreeDOS's every call but the end of the program, the
+// vector pair and the PSP's address; Microsoft's those above 0Ch but a few
+// (62h among them), and console I/O; EDR's every call.
 TEST(SimBreakTest, WhichCallsNoticeAWaitingBreak) {
   struct Call {
     const char* what;
@@ -175,32 +178,36 @@ TEST(SimBreakTest, WhichCallsNoticeAWaitingBreak) {
     // output goes.
     bool console_io_on_console;
     bool console_io_in_file;
-    bool looks;  // with BREAK ON
+    // Whether it looks with BREAK ON, on FreeDOS, Microsoft's and EDR.
+    bool looks[3];
   };
   const Call calls[] = {
-      {"a write to standard output", [] { Write(1, "x"); }, true, false, true},
-      {"INT 21h/09h", [] { tarnwick_test::PrintDollar("x$"); }, true, true, true},
-      {"IOCTL 4400h", [] { Query(0x4400, 1); }, false, false, true},
-      {"IOCTL 4408h", [] { Query(0x4408, 1); }, false, false, true},
-      {"INT 21h/30h", [] { Query(0x3000, 0); }, false, false, true},
-      {"INT 21h/35h", [] { Query(0x3523, 0); }, false, false, false},
-      {"INT 21h/62h", [] { Query(0x6200, 0); }, false, false, false},
+      {"a write to standard output", [] { Write(1, "x"); }, true, false, {true, true, true}},
+      {"INT 21h/09h", [] { tarnwick_test::PrintDollar("x$"); }, true, true, {true, true, true}},
+      {"IOCTL 4400h", [] { Query(0x4400, 1); }, false, false, {true, true, true}},
+      {"IOCTL 4408h", [] { Query(0x4408, 1); }, false, false, {true, true, true}},
+      {"INT 21h/30h", [] { Query(0x3000, 0); }, false, false, {true, true, true}},
+      {"INT 21h/35h", [] { Query(0x3523, 0); }, false, false, {false, true, true}},
+      {"INT 21h/62h", [] { Query(0x6200, 0); }, false, false, {false, false, true}},
   };
+  const std::vector<tarnwick_kernels::Kernel>& kernels = tarnwick_kernels::Kernels();
   for (const Call& call : calls) {
-    for (const bool break_on : {false, true}) {
-      for (const bool console : {false, true}) {
-        Machine m;
-        m.console = console;
-        m.break_on = break_on;
-        m.faults.break_at_call = 6;  // the first call after the take-over's five
-        Session pc(m);
-        machine::TakeOverHandlers();
-        call.make();
-        const bool console_io = console ? call.console_io_on_console : call.console_io_in_file;
-        const bool noticed = break_on ? call.looks : console_io;
-        EXPECT_EQ(machine::BreakPending(), noticed)
-            << call.what << (break_on ? ", BREAK ON" : ", BREAK OFF")
-            << (console ? ", console" : ", file");
+    for (size_t k = 0; k < kernels.size(); ++k) {
+      for (const bool break_on : {false, true}) {
+        for (const bool console : {false, true}) {
+          Machine m = tarnwick_kernels::WithKernel(Machine{}, kernels[k]);
+          m.console = console;
+          m.break_on = break_on;
+          m.faults.break_at_call = 4;  // the first call after the take-over's three
+          Session pc(m);
+          machine::TakeOverHandlers();
+          call.make();
+          const bool console_io = console ? call.console_io_on_console : call.console_io_in_file;
+          const bool noticed = console_io || (break_on && call.looks[k]);
+          EXPECT_EQ(machine::BreakPending(), noticed)
+              << call.what << ", " << kernels[k].name << (break_on ? ", BREAK ON" : ", BREAK OFF")
+              << (console ? ", console" : ", file");
+        }
       }
     }
   }
@@ -208,21 +215,28 @@ TEST(SimBreakTest, WhichCallsNoticeAWaitingBreak) {
 
 // DOS shows ^C CR LF on the console before it calls the program's INT 23h
 // handler, and starts the write again when the handler returns; into a
-// file it writes nothing of its own.
+// file a kernel that echoes on the console writes nothing of its own, one
+// that echoes to standard output its ^C CR LF.
 TEST(SimBreakTest, TheHandlerRunsDuringTheWriteWhichThenGoesThrough) {
-  for (const bool console : {true, false}) {
-    Machine m;
-    m.console = console;
-    m.break_on = true;
-    m.faults.break_at_line = 1;
-    Session pc(m);
-    machine::TakeOverHandlers();
-    const Regs regs = Write(1, "a\r\n");
-    EXPECT_TRUE(machine::BreakPending());
-    EXPECT_FALSE(machine::Carry(regs));
-    EXPECT_EQ(regs.ax, 3);
-    EXPECT_EQ(pc.out(), console ? "^C\r\na\r\n" : "a\r\n");
-    EXPECT_EQ(pc.calls().back().kind, sim::Call::Kind::kWrite) << "one call, not two";
+  for (const sim::BreakEcho echo : {sim::BreakEcho::kConsole, sim::BreakEcho::kStdout}) {
+    for (const bool console : {true, false}) {
+      Machine m;
+      m.console = console;
+      m.break_on = true;
+      m.faults.break_at_line = 1;
+      m.habits.break_echo = echo;
+      Session pc(m);
+      machine::TakeOverHandlers();
+      const Regs regs = Write(1, "a\r\n");
+      const std::string what = std::string(console ? "console" : "file") +
+                               (echo == sim::BreakEcho::kStdout ? ", echo to stdout" : "");
+      EXPECT_TRUE(machine::BreakPending()) << what;
+      EXPECT_FALSE(machine::Carry(regs)) << what;
+      EXPECT_EQ(regs.ax, 3) << what;
+      const bool echoed = console || echo == sim::BreakEcho::kStdout;
+      EXPECT_EQ(pc.out(), echoed ? "^C\r\na\r\n" : "a\r\n") << what;
+      EXPECT_EQ(pc.calls().back().kind, sim::Call::Kind::kWrite) << what << ": one call, not two";
+    }
   }
 }
 
@@ -240,51 +254,74 @@ TEST(SimBreakTest, DosOwnHandlerEndsTheProgramWithZero) {
 }
 
 // A break already waiting when the program starts is noticed by the first
-// DOS call that looks at the keyboard: not the vector pair (DOS's own
-// handler would end the program there) but the DOS version the take-over
-// asks once the program's handler is in place.
+// DOS call that looks at the keyboard, which comes after INT 23h is the
+// program's: on FreeDOS the DOS version the take-over asks last, on the
+// others its first call, INT 21h/35h for INT 24h.
 TEST(SimBreakTest, ABreakWaitingFromTheStartArrivesWithTheFirstCallThatLooks) {
-  Machine m;
-  m.break_on = true;
-  m.faults.break_at_line = 0;
-  Session pc(m);
-  machine::TakeOverHandlers();  // INT 21h/35h and 25h, twice each, then 30h
-  EXPECT_TRUE(machine::BreakPending());
-  ASSERT_EQ(pc.calls().size(), 5u);
-  EXPECT_EQ(pc.calls()[4].in.ax, 0x3000);
-  EXPECT_EQ(pc.failure(), "");
+  for (const tarnwick_kernels::Kernel& kernel : tarnwick_kernels::Kernels()) {
+    Machine m = tarnwick_kernels::WithKernel(Machine{}, kernel);
+    m.break_on = true;
+    m.faults.break_at_line = 0;
+    Session pc(m);
+    // INT 23h's two words read and written in turn, then INT 21h/35h and
+    // 25h for INT 24h, then 30h.
+    machine::TakeOverHandlers();
+    EXPECT_TRUE(machine::BreakPending()) << kernel.name;
+    ASSERT_EQ(pc.calls().size(), 11u) << kernel.name;
+    for (size_t i = 0; i < 8; ++i) {
+      EXPECT_EQ(pc.calls()[i].kind, i % 4 < 2 ? sim::Call::Kind::kPeek : sim::Call::Kind::kPoke)
+          << kernel.name;
+      EXPECT_EQ(pc.calls()[i].offset, 0x8C + i / 4 * 2 + i % 2) << kernel.name;
+    }
+    EXPECT_EQ(pc.calls()[8].in.ax, 0x3524) << kernel.name;
+    EXPECT_EQ(pc.calls()[10].in.ax, 0x3000) << kernel.name;
+    EXPECT_EQ(pc.Vector(0x23), sim::HostCpu::kBreakHandler) << kernel.name;
+    EXPECT_EQ(pc.failure(), "") << kernel.name;
+  }
 }
 
 // A break at a byte of the output, inside a write to a character device:
-// DOS shows the bytes before it, then ^C CR LF, and when the handler
-// returns starts the write again from its first byte, as a DOS kernel that
-// looks between characters does. Earlier and later writes go through whole.
+// DOS shows the bytes before the first character it looks at from there on,
+// then ^C CR LF, and when the handler returns starts the write again from
+// its first byte. A kernel that looks between all characters notices it
+// right there; one that looks before every nth character of the console
+// output (Microsoft's: 64th) at the next such one, in a later write when
+// this one ends first, or not at all when the output ends first. Earlier
+// and later writes go through whole.
 TEST(SimBreakTest, ABreakAtAByteOfAConsoleWriteCutsItThere) {
   struct Case {
+    uint16_t every;
     uint32_t byte;
     std::string out;
   };
   const Case cases[] = {
-      {0, "^C\r\nab|cdef|"},     // before the first byte of the first write
-      {2, "ab|^C\r\ncdef|"},     // before the first byte of the second
-      {3, "ab|c^C\r\ncdef|"},    // inside it
-      {5, "ab|cde^C\r\ncdef|"},  // before its last byte
-      {6, "ab|cdef|"},           // past the output: no break
+      {1, 0, "^C\r\nab|cdef|"},     // before the first byte of the first write
+      {1, 2, "ab|^C\r\ncdef|"},     // before the first byte of the second
+      {1, 3, "ab|c^C\r\ncdef|"},    // inside it
+      {1, 5, "ab|cde^C\r\ncdef|"},  // before its last byte
+      {1, 6, "ab|cdef|"},           // past the output: no break
+      {4, 0, "^C\r\nab|cdef|"},     // looked for before byte 0
+      {4, 1, "ab|cd^C\r\ncdef|"},   // and next before byte 4, in the second write
+      {4, 4, "ab|cd^C\r\ncdef|"},   // right there
+      {4, 5, "ab|cdef|"},           // next before byte 8: never
   };
   for (const Case& c : cases) {
     Machine m;
     m.console = true;
     m.faults.break_at_byte = c.byte;
+    m.habits.console_break_every = c.every;
     Session pc(m);
     machine::TakeOverHandlers();
+    const std::string what =
+        "looking every " + std::to_string(c.every) + ", break at byte " + std::to_string(c.byte);
     for (const std::string data : {"ab", "cdef"}) {
-      EXPECT_EQ(Write(1, data).ax, data.size()) << "break at byte " << c.byte;
+      EXPECT_EQ(Write(1, data).ax, data.size()) << what;
     }
     std::string expected = c.out;
     expected.erase(std::remove(expected.begin(), expected.end(), '|'), expected.end());
-    EXPECT_EQ(pc.out(), expected) << "break at byte " << c.byte;
-    EXPECT_EQ(machine::BreakPending(), c.byte < 6) << "break at byte " << c.byte;
-    EXPECT_EQ(pc.calls().size(), 5u + 2u) << "each write one call, the restart included";
+    EXPECT_EQ(pc.out(), expected) << what;
+    EXPECT_EQ(machine::BreakPending(), expected.find('^') != std::string::npos) << what;
+    EXPECT_EQ(pc.calls().size(), 11u + 2u) << what << ": each write one call, the restart included";
   }
 }
 
@@ -311,13 +348,13 @@ TEST(SimBreakTest, ABreakAtAByteOfAFileWaitsForTheNextCallThatLooks) {
 TEST(SimBreakTest, ABreakAtACallWaitsForTheFirstThatLooks) {
   Machine m;
   m.break_on = true;
-  m.faults.break_at_call = 7;  // after the five calls of the take-over
+  m.faults.break_at_call = 5;  // after the three INT 21h calls of the take-over
   Session pc(m);
   machine::TakeOverHandlers();
-  Query(0x4408, 1);  // call 6
+  Query(0x4408, 1);  // call 4
   EXPECT_FALSE(machine::BreakPending());
   machine::PeekByte(0x40, 0x75);  // no INT 21h call: not counted
-  Query(0x3523, 0);               // call 7: the vector pair does not look
+  Query(0x3523, 0);               // call 5: the vector pair does not look
   EXPECT_FALSE(machine::BreakPending());
   Query(0x4409, 1);
   EXPECT_TRUE(machine::BreakPending());

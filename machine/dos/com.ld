@@ -24,6 +24,7 @@ SECTIONS
     . = ALIGN(2);
     __bss_end = .;
   }
+  __bss_words = (__bss_end - __bss_start) / 2;  /* what start-up zeroes */
 
   /* Nothing here runs before or after the entry: no constructors. */
   .init_array : { *(.init_array .init_array.* .ctors .ctors.*) }
@@ -35,10 +36,11 @@ SECTIONS
   }
 }
 
-/* The stack grows down from where DOS put SP, at the top of the program's
-   memory, towards the end of BSS. Start-up (start.s) runs the program only
-   when at least __stack_size bytes lie between them, and ends it with "not
-   enough memory" otherwise.
+/* The stack grows down from the top of the program's memory block (the
+   segment's top at most), wherever DOS put SP, towards the end of BSS.
+   Start-up (start.s) runs the program only when at least __stack_size bytes
+   lie between them, and ends it with "not enough memory" otherwise: the
+   least block is __stack_lowest_top bytes, PSP included.
    __stack_depth: what TARNWICK.COM itself uses, the deepest it went on the
    emulated 8086 over the machine files of tests/machines and tests/faults
    (1,630 bytes), rounded up to leave room for small changes; the tests

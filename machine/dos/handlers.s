@@ -27,9 +27,18 @@
 # kept (machine/dos_call.cpp). Both run with whatever DS DOS has, so they
 # reach their data through CS.
 #
-# The vectors are read and set with INT 21h/35h and 25h directly: setting the
-# old vector back needs DS pointing at its segment, which the glove box never
-# lets compiled code change. DOS need keep neither SI, DI nor the direction
+# INT 23h's vector is read and set in the vector table itself, with
+# interrupts off, before the program's first DOS call, and given back there
+# after its last: with BREAK ON, Microsoft's kernels look for a waiting break
+# as INT 21h/25h and 35h begin, and DR's as every call begins, so a break
+# waiting when the program starts would reach the parent's handler during
+# the take-over. With interrupts off no resident program woken by a hardware
+# interrupt (which may call DOS) finds the vector half written. INT 24h's is
+# read and set through INT 21h/35h and 25h, with the break handler already in
+# place: setting the old vector back needs DS pointing at its segment, which
+# the glove box never lets compiled code change. Each vector is given back
+# only once taken over, so a break that ends the run during the take-over
+# gives back what was taken. DOS need keep neither SI, DI nor the direction
 # flag: both routines put them back, as the glove box does.
 
         .code16
@@ -62,6 +71,8 @@ critical_handler:
         movb    %cs:dos_critical_answer, %al
         iret
 
+        .set    BREAK_VECTOR, 0x23 * 4  # INT 23h's place in 0000:0000
+
 # void machine::TakeOverHandlers()
         .globl  _ZN7machine16TakeOverHandlersEv
 _ZN7machine16TakeOverHandlersEv:
@@ -69,13 +80,18 @@ _ZN7machine16TakeOverHandlersEv:
         jne     2f
         pushw   %si
         pushw   %di
-        movw    $0x3523, %ax
-        int     $0x21
-        movw    %bx, old_break
-        movw    %es, old_break + 2
-        movw    $0x2523, %ax
-        movw    $break_handler, %dx
-        int     $0x21
+        xorw    %ax, %ax
+        movw    %ax, %es
+        movw    $BREAK_VECTOR, %di
+        movw    $break_handler, %ax
+        cli
+        xchgw   %ax, %es:(%di)
+        movw    %ax, old_break
+        movw    %cs, %ax
+        xchgw   %ax, %es:2(%di)
+        movw    %ax, old_break + 2
+        incb    taken                   # 1: INT 23h
+        sti
         movw    $0x3524, %ax
         int     $0x21
         movw    %bx, old_critical
@@ -83,12 +99,8 @@ _ZN7machine16TakeOverHandlersEv:
         movw    $0x2524, %ax
         movw    $critical_handler, %dx
         int     $0x21
-        # Taken over from here: a break that ends the run during the next
-        # call must find the vectors to give back.
-        movb    $1, taken
-        # Only now the DOS version, a function DOS may look for a keyboard
-        # break in: with the handler in place, a break waiting at start
-        # reaches it.
+        incb    taken                   # 2: INT 24h too
+        # The DOS version for the INT 24h answer.
         movw    $0x3000, %ax            # AL major, AH minor
         int     $0x21
         cmpb    $3, %al
@@ -107,27 +119,32 @@ _ZN7machine16TakeOverHandlersEv:
 # void machine::GiveBackHandlers()
         .globl  _ZN7machine16GiveBackHandlersEv
 _ZN7machine16GiveBackHandlersEv:
-        cmpb    $0, taken
-        je      1f
+        cmpb    $1, taken
+        jb      3f
         pushw   %si
         pushw   %di
-        pushw   %ds
-        movw    $0x2523, %ax
-        ldsw    old_break, %dx
-        int     $0x21
-        popw    %ds
+        je      1f                      # INT 23h alone
         pushw   %ds
         movw    $0x2524, %ax
         ldsw    old_critical, %dx
         int     $0x21
         popw    %ds
+1:      xorw    %ax, %ax
+        movb    %al, taken
+        movw    %ax, %es
+        movw    $BREAK_VECTOR, %di
+        movw    old_break, %ax
+        cld                             # DOS need not keep it clear
+        cli
+        stosw
+        movw    old_break + 2, %ax
+        stosw
+        sti
         pushw   %ds
         popw    %es
-        cld
         popw    %di
         popw    %si
-        movb    $0, taken
-1:      ret
+3:      ret
 
         .section .data.handlers, "aw"
         .globl  dos_break_seen, dos_break_end, dos_critical_error, dos_critical_answer
@@ -143,7 +160,7 @@ dos_break_seen:
 dos_critical_answer:
         .byte   0                       # "ignore" until the DOS version says otherwise
 taken:
-        .byte   0
+        .byte   0                       # vectors taken over: none, INT 23h, both
 
         .section .bss.handlers, "aw", @nobits
         .balign 2

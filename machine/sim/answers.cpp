@@ -126,8 +126,13 @@ struct Session::Answers {
   // INT 21h/25h: vector AL := DS:DX.
   static void Int21_25(Session& pc, Regs& r, uint16_t ds) {
     const uint8_t vector = LowByte(r.ax);
-    const FarPointer to{ds, r.dx};
-    pc.state_.vectors[vector] = to;
+    pc.state_.vectors[vector] = FarPointer{ds, r.dx};
+    VectorSet(pc, vector);
+  }
+
+  // Vector has been set, through DOS or in the table itself.
+  static void VectorSet(Session& pc, uint8_t vector) {
+    const FarPointer to = pc.state_.vectors[vector];
     // While the break handler is the program's, a break of the world outside
     // belongs to the program.
     if (vector == 0x23 && pc.world_) {
@@ -307,15 +312,36 @@ struct Session::Answers {
     return pc.world_ != nullptr && pc.world_->IsCharacterDevice(handle);
   }
 
-  // Whether DOS notices a waiting keyboard break as this call begins. It never
-  // looks in the end of the program and in what it serves without looking at
-  // the keyboard: the vector pair and the PSP's address. With BREAK ON it
-  // looks in every other function; with BREAK OFF only in console I/O. A break
-  // scheduled for a line arrives with the write that completes that line; one
-  // from the world outside waits for the next call.
+  // Whether function looks for a waiting break as it begins, with BREAK ON,
+  // as the machine's kernel has it. FreeDOS's never looks in the end of the
+  // program and in what it serves without looking at the keyboard: the
+  // vector pair and the PSP's address.
+  static bool LooksWithBreakOn(const Session& pc, uint8_t function) {
+    switch (pc.machine_.habits.break_calls) {
+      case BreakCalls::kFreeDos:
+        return function != 0x25 && function != 0x35 && function != 0x4C && function != 0x62;
+      case BreakCalls::kMicrosoft:
+        return function > 0x0C && function != 0x33 && function != 0x50 && function != 0x51 &&
+               function != 0x62;
+      case BreakCalls::kEdr:
+        break;
+    }
+    return true;
+  }
+
+  // Whether a write to handle looks for a break only now and then, between
+  // its characters, and not as it begins (WriteStdout).
+  static bool LooksWithinOnly(Session& pc, uint8_t function, uint16_t handle) {
+    return function == 0x40 && handle == dos::kStdout &&
+           pc.machine_.habits.console_break_every > 1 && IsCharacterDevice(pc, handle);
+  }
+
+  // Whether DOS notices a waiting keyboard break as this call begins: with
+  // BREAK ON in the calls the kernel looks in, with BREAK OFF only in console
+  // I/O. A break scheduled for a line arrives with the write that completes
+  // that line; one from the world outside waits for the next call.
   static bool BreakArrives(Session& pc, const Regs& r, uint16_t ds) {
     const uint8_t function = HighByte(r.ax);
-    if (function == 0x25 || function == 0x35 || function == 0x4C || function == 0x62) return false;
     if (pc.world_ && pc.world_->TakeBreak()) pc.state_.break_waiting = true;
     if (!pc.state_.break_waiting && function == 0x40 && r.bx == dos::kStdout &&
         pc.stdout_.break_scheduled()) {
@@ -327,11 +353,12 @@ struct Session::Answers {
       }
     }
     if (!pc.state_.break_waiting) return false;
+    const bool looks = pc.machine_.break_on && LooksWithBreakOn(pc, function);
     const bool console_io =
         (function >= 0x01 && function <= 0x0C) ||
         ((function == 0x3F || function == 0x40) && (r.bx == dos::kStdout || r.bx == dos::kStderr) &&
-         IsCharacterDevice(pc, r.bx));
-    if (!pc.machine_.break_on && !console_io) return false;
+         IsCharacterDevice(pc, r.bx) && !LooksWithinOnly(pc, function, r.bx));
+    if (!looks && !console_io) return false;
     pc.state_.break_waiting = false;
     return true;
   }
@@ -356,10 +383,16 @@ struct Session::Answers {
   }
 
   // ^C CR LF on the console, which for the simulated PC is standard output
-  // when that is a character device; into a file DOS writes nothing. The echo
-  // is DOS's, past the faults of the program's writes, but it counts as output.
+  // when that is a character device, so that a kernel that writes it to the
+  // console writes nothing into a file; one that writes it to standard
+  // output writes it there too, after the bytes the file has taken. The echo
+  // is DOS's, past the faults of the program's writes, but it counts as
+  // output.
   static void EchoBreak(Session& pc) {
-    if (!IsCharacterDevice(pc, dos::kStdout)) return;
+    if (pc.machine_.habits.break_echo == BreakEcho::kConsole &&
+        !IsCharacterDevice(pc, dos::kStdout)) {
+      return;
+    }
     static constexpr char kEcho[] = "^C\r\n";
     WriteResult result = WriteResult::Accepted(sizeof kEcho - 1);
     if (pc.world_) result = pc.world_->Write(dos::kStdout, kEcho, sizeof kEcho - 1);
@@ -456,12 +489,22 @@ struct Session::Answers {
       SetCarry(r, true);
       return;
     }
-    // A break due inside these bytes: a character device takes the bytes
-    // before it, and DOS notices it there, between two characters; a file
-    // takes them all and the break waits for a call that looks.
-    const std::optional<uint16_t> before_break = pc.stdout_.BytesBeforeBreak(offer.room);
-    const bool cut = before_break && IsCharacterDevice(pc, dos::kStdout);
-    const uint16_t room = cut ? *before_break : offer.room;
+    // A break due inside these bytes, or one waiting that this write did
+    // not look for as it began: a character device takes the bytes before
+    // the first character DOS looks at from there on, and DOS notices it
+    // there; a file takes them all and the break waits for a call that looks.
+    const bool device = IsCharacterDevice(pc, dos::kStdout);
+    std::optional<uint16_t> before_break = pc.stdout_.BytesBeforeBreak(offer.room);
+    if (device && pc.state_.break_waiting) before_break = 0;
+    std::optional<uint16_t> noticed;
+    if (before_break && device) {
+      const uint32_t every = pc.machine_.habits.console_break_every;
+      const uint32_t at = pc.stdout_.accepted() + *before_break;
+      const uint32_t looks = (at + every - 1) / every * every - pc.stdout_.accepted();
+      if (looks < offer.room) noticed = static_cast<uint16_t>(looks);
+    }
+    const bool cut = noticed.has_value();
+    const uint16_t room = cut ? *noticed : offer.room;
     WriteResult result = WriteResult::Accepted(room);
     if (pc.world_ && room > 0) result = pc.world_->Write(dos::kStdout, data, room);
     if (!result.failed) {
@@ -541,6 +584,25 @@ uint8_t Session::PeekByte(uint16_t segment, uint16_t offset) {
   }
   Answers::Unexpected(*this, "memory outside the fixed-disk count and the vector table");
   return 0;
+}
+
+void Session::PokeByte(uint16_t segment, uint16_t offset, uint8_t value) {
+  Call call;
+  call.kind = Call::Kind::kPoke;
+  call.segment = segment;
+  call.offset = offset;
+  call.value = value;
+  Answers::Log(*this, call);
+  const uint32_t linear = Linear({segment, offset});
+  if (linear >= 0x400) {
+    Answers::Unexpected(*this, "write of memory outside the vector table");
+    return;
+  }
+  FarPointer& at = state_.vectors[linear / 4];
+  uint16_t& word = linear % 4 < 2 ? at.offset : at.segment;
+  word = linear % 2 == 0 ? static_cast<uint16_t>((word & 0xFF00) | value)
+                         : static_cast<uint16_t>((word & 0x00FF) | value << 8);
+  Answers::VectorSet(*this, static_cast<uint8_t>(linear / 4));
 }
 
 }  // namespace sim

@@ -11,6 +11,10 @@ std::string Describe(const Call& call) {
     case Call::Kind::kPeek:
       std::snprintf(line, sizeof line, "PEEK %04X:%04X", call.segment, call.offset);
       break;
+    case Call::Kind::kPoke:
+      std::snprintf(line, sizeof line, "POKE %04X:%04X=%02X", call.segment, call.offset,
+                    call.value);
+      break;
     case Call::Kind::kWrite:
       std::snprintf(line, sizeof line, "WRITE AX=%04X BX=%04X CX=%04X", r.ax, r.bx, r.cx);
       break;

@@ -30,6 +30,7 @@ constexpr uint32_t kWidestWrite = 4;
 constexpr uint64_t kNoEnd = 2 * kMegabyte;
 
 constexpr uint32_t kInterruptEnable = 0x0200;
+constexpr uint32_t kVectorTableSize = 0x400;
 constexpr uint32_t kDirection = 0x0400;
 constexpr uint32_t kTrap = 0x0100;
 
@@ -150,7 +151,7 @@ ComCpu::ComCpu(const std::vector<uint8_t>& image, const Options& options)
   loaded_.assign(kSegmentSize, 0);
   BuildPsp(loaded_.data(), options.tail);
   std::memcpy(&loaded_[kEntry], image.data(), image.size());
-  GiveMemory(kProgramMemoryDefault);
+  GiveMemory(kProgramMemoryDefault, kComStackBelowTop);
   Check(uc_mem_write(uc_, kProgramBase, start_.data(), start_.size()), "load the program");
 }
 
@@ -224,15 +225,16 @@ void ComCpu::PutSegment(const std::vector<uint8_t>& bytes) {
 // guards stop a write or an instruction there. (Guards, not Unicorn's page
 // protection: the memory ends on any paragraph, and each change of
 // protection has Unicorn copy and zero megabytes.) The PSP's word at
-// offset 2 and the stack's zero word on top (SP below the end, or the
-// segment's top) are DOS's.
-void ComCpu::GiveMemory(uint32_t bytes) {
-  if (bytes == memory_) return;
+// offset 2 and the stack's zero word (SP, below_top bytes below the end of
+// a block under 64 KB, or below the segment's top) are DOS's.
+void ComCpu::GiveMemory(uint32_t bytes, uint16_t below_top) {
+  if (bytes == memory_ && below_top == stack_below_top_) return;
   memory_ = bytes;
+  stack_below_top_ = below_top;
   const uint32_t end = std::min(bytes, kSegmentSize);
   start_ = loaded_;
   PutWord(&start_[0x02], static_cast<uint16_t>(kProgramSegment + bytes / 16));
-  entry_stack_ = static_cast<uint16_t>(end - 2);
+  entry_stack_ = static_cast<uint16_t>(end - (bytes < kSegmentSize ? below_top : 2));
   PutWord(&start_[entry_stack_], 0);
   if (end == guarded_end_) return;
   // Unicorn looks for a code guard when it translates: what it translated
@@ -284,7 +286,17 @@ void ComCpu::Run(Session& session, const CallFilter& keep) {
                                    std::to_string(image_size_) + " bytes of program");
     return;
   }
-  GiveMemory(memory);
+  const uint16_t below_top = session.machine().habits.com_stack_below_top;
+  // SP inside the image is DOS's to choose (a real one would load the
+  // program all the same); inside the PSP it would be no .COM's stack.
+  if (memory < kSegmentSize && memory < uint32_t{kEntry} + below_top) {
+    session.Fail(kStatusUsage, "DOS would not load the program: its stack, " +
+                                   std::to_string(below_top) + " bytes below the top of " +
+                                   std::to_string(memory) +
+                                   " bytes of memory, would be in its PSP");
+    return;
+  }
+  GiveMemory(memory, below_top);
   PutSegment(start_);
   // The registers as DOS leaves them for a .COM.
   for (int reg : {UC_X86_REG_CS, UC_X86_REG_DS, UC_X86_REG_ES, UC_X86_REG_SS}) {
@@ -312,9 +324,15 @@ void ComCpu::Resume(Session& session, const Checkpoint& at) {
                            " bytes of program memory taken up again with " +
                            std::to_string(session.machine().program_memory));
   }
+  if (session.machine().habits.com_stack_below_top != at.stack_below_top) {
+    throw std::logic_error("a checkpoint kept with the stack " +
+                           std::to_string(at.stack_below_top) +
+                           " bytes below the top taken up again with it " +
+                           std::to_string(session.machine().habits.com_stack_below_top));
+  }
   session_ = &session;
   keep_ = nullptr;
-  GiveMemory(at.memory);
+  GiveMemory(at.memory, at.stack_below_top);
   PutSegment(at.segment);
   Check(uc_context_restore(uc_, at.registers.get()), "restore the registers");
   blocks_ = at.blocks;
@@ -515,6 +533,7 @@ void ComCpu::KeepCheckpoint(uint8_t vector, const machine::Regs& regs) {
   at.blocks = blocks_;
   at.fix_pushed_flags = fix_pushed_flags_;
   at.memory = memory_;
+  at.stack_below_top = stack_below_top_;
   checkpoints_.push_back(std::move(at));
 }
 
@@ -617,8 +636,12 @@ void ComCpu::OnCount(uc_engine*, uint64_t address, uint32_t, void* self) {
   if (address >= kProgramBase && offset < cpu.counted_.at_offset.size()) {
     ++cpu.counted_.at_offset[offset];
   }
-  const uint32_t depth = cpu.entry_stack_ - cpu.Reg16(UC_X86_REG_SP);
-  if (depth > cpu.counted_.stack_bytes && depth < kSegmentSize) cpu.counted_.stack_bytes = depth;
+  // SP 0 stands for the segment's top; SP above the top (as DOS may leave
+  // it before the program moves it) is no depth.
+  const uint16_t at = cpu.Reg16(UC_X86_REG_SP);
+  const uint32_t sp = at == 0 ? kSegmentSize : at;
+  const uint32_t top = std::min(cpu.memory_, kSegmentSize);
+  if (sp <= top && top - sp > cpu.counted_.stack_bytes) cpu.counted_.stack_bytes = top - sp;
 }
 
 bool ComCpu::OnBadAccess(uc_engine*, uc_mem_type type, uint64_t address, int size, int64_t,
@@ -672,11 +695,25 @@ uint64_t ComCpu::OnLowRead(uc_engine* uc, uint64_t offset, unsigned size, void* 
   return value;
 }
 
-void ComCpu::OnLowWrite(uc_engine* uc, uint64_t offset, unsigned size, uint64_t, void* self) {
+// The vector table may be written with interrupts off, so that no hardware
+// interrupt finds a vector half set; it is the session's, as the host
+// build's door writes it. The rest of the page is the BIOS's.
+void ComCpu::OnLowWrite(uc_engine* uc, uint64_t offset, unsigned size, uint64_t value, void* self) {
   ComCpu& cpu = *static_cast<ComCpu*>(self);
+  const bool vectors = offset + size <= kVectorTableSize;
+  const bool interrupts_off = (cpu.Reg32(UC_X86_REG_EFLAGS) & kInterruptEnable) == 0;
+  if (vectors && interrupts_off) {
+    for (unsigned i = 0; i < size; ++i) {
+      cpu.session_->PokeByte(0x0000, static_cast<uint16_t>(offset + i),
+                             static_cast<uint8_t>(value >> (8 * i)));
+    }
+    if (cpu.session_->ended()) uc_emu_stop(uc);
+    return;
+  }
   cpu.session_->Fail(kStatusStray, "write of " + std::to_string(size) + " bytes at linear " +
                                        LinearAddress(offset) +
-                                       " (the vector table is set through INT 21h/25h), at " +
+                                       (vectors ? " (the vector table, with interrupts on), at "
+                                                : " (the BIOS data area), at ") +
                                        cpu.Here());
   uc_emu_stop(uc);
 }

@@ -59,7 +59,8 @@ class ComCpu : public Cpu {
     std::shared_ptr<uc_context> registers;
     uint64_t blocks = 0;
     bool fix_pushed_flags = false;
-    uint32_t memory = 0;  // the program's memory, which segment's PSP and stack follow
+    uint32_t memory = 0;           // the program's memory, which segment's PSP and stack follow
+    uint16_t stack_below_top = 0;  // and where DOS put SP in it
   };
   using CallFilter = std::function<bool(uint8_t vector, const machine::Regs& regs)>;
 
@@ -74,10 +75,11 @@ class ComCpu : public Cpu {
 
   // With Options::count_instructions, what the last run from the start ran:
   // every instruction once, and a string instruction with REP once more
-  // for each iteration, as DOSBox charges them; and how deep below its
-  // start its stack went, handlers DOS called included; and the same count
-  // for each offset of the program's segment an instruction began at, for
-  // a profile by routine (tarnwick-sim --profile).
+  // for each iteration, as DOSBox charges them; and how deep below the top
+  // of its memory (the segment's top at most) its stack went, handlers DOS
+  // called included; and the same count for each offset of the program's
+  // segment an instruction began at, for a profile by routine (tarnwick-sim
+  // --profile).
   struct Count {
     uint64_t instructions = 0;
     uint32_t stack_bytes = 0;
@@ -105,7 +107,7 @@ class ComCpu : public Cpu {
   static void OnRunPastEnd(uc_engine* uc, uint64_t address, uint32_t size, void* self);
 
   void Map();
-  void GiveMemory(uint32_t bytes);
+  void GiveMemory(uint32_t bytes, uint16_t below_top);
   bool InMemory(uint64_t linear) const;
   std::string Outside(uint64_t linear) const;
   void PutSegment(const std::vector<uint8_t>& bytes);
@@ -135,6 +137,7 @@ class ComCpu : public Cpu {
   size_t image_size_;
   std::vector<uint8_t> loaded_;     // the program's segment as DOS loads it, but for the memory
   uint32_t memory_ = 0;             // bytes DOS gave the program, its PSP included
+  uint16_t stack_below_top_ = 0;    // SP's place in a block under 64 KB
   uint32_t guarded_end_ = 0x10000;  // where the guards below stand
   std::vector<uc_hook> guards_;     // of the segment past the program's memory
   std::vector<uint8_t> start_;      // the program's segment as it starts with that memory

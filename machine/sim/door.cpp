@@ -72,22 +72,39 @@ void InterruptWithData(uint8_t vector, Regs& regs, const char* data) {
   Issue(vector, regs);
 }
 
+// INT 23h's vector in the vector table itself, a word at a time as
+// handlers.s reads and writes it: before the first DOS call and after the
+// last, which a kernel may look for a waiting break in.
+constexpr uint16_t kBreakVector = 0x23 * 4;
+
+uint16_t PeekWord(uint16_t offset) {
+  const uint8_t low = PeekByte(0, offset);
+  return static_cast<uint16_t>(low | PeekByte(0, static_cast<uint16_t>(offset + 1)) << 8);
+}
+
+void PokeWord(uint16_t offset, uint16_t word) {
+  sim::Session& pc = sim::CurrentSession();
+  pc.PokeByte(0, offset, LowByte(word));
+  pc.PokeByte(0, static_cast<uint16_t>(offset + 1), HighByte(word));
+  if (pc.ended()) throw sim::ProgramEnded{};
+}
+
 void TakeOverHandlers() {
   HostCpu& cpu = sim::CurrentSession().host_cpu();
-  if (cpu.taken) return;
-  Regs regs = DosFunction(0x3523);
-  Issue(0x21, regs);
-  cpu.old_break = {regs.es, regs.bx};
-  regs = DosFunction(0x2523, HostCpu::kBreakHandler.offset);
-  Issue(0x21, regs, HostCpu::kBreakHandler.segment);
-  regs = DosFunction(0x3524);
+  if (cpu.break_taken) return;
+  // Each word read and written in turn, as XCHG does.
+  cpu.old_break.offset = PeekWord(kBreakVector);
+  PokeWord(kBreakVector, HostCpu::kBreakHandler.offset);
+  cpu.old_break.segment = PeekWord(kBreakVector + 2);
+  PokeWord(kBreakVector + 2, HostCpu::kBreakHandler.segment);
+  cpu.break_taken = true;
+  Regs regs = DosFunction(0x3524);
   Issue(0x21, regs);
   cpu.old_critical = {regs.es, regs.bx};
   regs = DosFunction(0x2524, HostCpu::kCriticalHandler.offset);
   Issue(0x21, regs, HostCpu::kCriticalHandler.segment);
-  cpu.taken = true;
-  // The DOS version, as handlers.s asks it for its INT 24h answer: a call
-  // DOS may notice a waiting break in, with the handlers in place. "Fail"
+  cpu.critical_taken = true;
+  // The DOS version, as handlers.s asks it for its INT 24h answer: "fail"
   // from DOS 3.10 on; before it DOS knows only "ignore".
   regs = DosFunction(0x3000);
   Issue(0x21, regs);
@@ -98,12 +115,16 @@ void TakeOverHandlers() {
 
 void GiveBackHandlers() {
   HostCpu& cpu = sim::CurrentSession().host_cpu();
-  if (!cpu.taken) return;
-  Regs regs = DosFunction(0x2523, cpu.old_break.offset);
-  Issue(0x21, regs, cpu.old_break.segment);
-  regs = DosFunction(0x2524, cpu.old_critical.offset);
-  Issue(0x21, regs, cpu.old_critical.segment);
-  cpu.taken = false;
+  if (cpu.critical_taken) {
+    Regs regs = DosFunction(0x2524, cpu.old_critical.offset);
+    Issue(0x21, regs, cpu.old_critical.segment);
+    cpu.critical_taken = false;
+  }
+  if (cpu.break_taken) {
+    PokeWord(kBreakVector, cpu.old_break.offset);
+    PokeWord(kBreakVector + 2, cpu.old_break.segment);
+    cpu.break_taken = false;
+  }
 }
 
 bool BreakPending() {

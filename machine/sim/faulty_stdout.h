@@ -40,6 +40,8 @@ class FaultyStdout {
   // past: how many of them go out before it; nullopt otherwise.
   std::optional<uint16_t> BytesBeforeBreak(uint16_t room) const;
   void BreakDelivered() { state_.break_delivered = true; }
+  // The bytes standard output has taken so far, DOS's own among them.
+  uint32_t accepted() const { return accepted_; }
 
   // The outcome of a write: accepted bytes went through, or it was refused
   // (after which the device stays broken).

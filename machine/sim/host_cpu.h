@@ -1,8 +1,9 @@
 // The host build's processor: the program runs natively and reaches the
 // simulated PC through machine/door.h. This is also the DOS side of the
 // door as machine/dos has it in assembly: the program's own INT 23h and
-// INT 24h handlers, taken over and given back with INT 21h/35h and 25h, and
-// what they leave for the door (a break seen, a device error waiting).
+// INT 24h handlers, taken over and given back (INT 23h in the vector table
+// itself, INT 24h with INT 21h/35h and 25h), and what they leave for the
+// door (a break seen, a device error waiting).
 #pragma once
 
 #include <cstdint>
@@ -31,7 +32,8 @@ class HostCpu : public Cpu {
   std::string Location() const override { return ""; }
 
   // The door's state, as machine/dos keeps it beside its handlers.
-  bool taken = false;
+  bool break_taken = false;
+  bool critical_taken = false;
   FarPointer old_break;
   FarPointer old_critical;
   bool break_seen = false;

@@ -13,6 +13,7 @@
 #include <tuple>
 
 #include "machine/dos_numbers.h"
+#include "machine/sim/dos_habits.h"
 
 namespace sim {
 
@@ -171,19 +172,21 @@ struct Machine {
   // output is only kept in memory).
   std::optional<bool> console;
   // DOS's BREAK setting. ON: a waiting keyboard break is noticed as any INT
-  // 21h call begins, but the few DOS serves without looking; OFF: only
-  // during console I/O (functions 01h to 0Ch, and reads and writes of a
-  // character device).
+  // 21h call begins, but those the kernel serves without looking
+  // (habits.break_calls); OFF: only during console I/O (functions 01h to
+  // 0Ch, and reads and writes of a character device).
   bool break_on = false;
   Faults faults;
   uint32_t program_memory = kProgramMemoryDefault;
   // The version DOS says it is (INT 21h/30h), and what it has by that: INT
   // 21h/68h from 3.30 on, the INT 24h answer "fail" from 3.10 on.
   uint16_t dos_version = kDosVersionDefault;
+  // What its DOS kernel does that another does otherwise.
+  DosHabits habits;
 
   auto Fields() const {
     return std::tie(equipment, fixed_disks, bios, letters, cdrom_bx, cdrom_cx, console, break_on,
-                    faults, program_memory, dos_version);
+                    faults, program_memory, dos_version, habits);
   }
   bool operator==(const Machine& other) const { return Fields() == other.Fields(); }
 

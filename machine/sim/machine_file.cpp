@@ -254,6 +254,42 @@ uint16_t ParseDosVersion(const json& value, const std::string& path) {
   return static_cast<uint16_t>(major << 8 | std::stoi(match[2].str()));
 }
 
+// One of names, by its place in the list.
+size_t Choice(const json& value, const std::string& path, const std::vector<std::string>& names) {
+  if (value.is_string()) {
+    const auto found = std::find(names.begin(), names.end(), value.get<std::string>());
+    if (found != names.end()) return static_cast<size_t>(found - names.begin());
+  }
+  std::string listed;
+  for (const std::string& name : names) listed += (listed.empty() ? "\"" : ", \"") + name + "\"";
+  Refuse(path, "expected one of " + listed + ", found " + value.dump());
+}
+
+void ParseDosHabits(const json& root, Machine& m) {
+  if (!root.contains("dos_habits")) return;
+  const json& habits = ObjectOf(root["dos_habits"], "dos_habits");
+  OnlyKeys(habits, "dos_habits",
+           {"break_calls", "break_echo", "console_break_every", "com_stack_below_top"});
+  DosHabits& h = m.habits;
+  if (habits.contains("break_calls")) {
+    h.break_calls = static_cast<BreakCalls>(
+        Choice(habits["break_calls"], "dos_habits.break_calls", {"freedos", "microsoft", "edr"}));
+  }
+  if (habits.contains("break_echo")) {
+    h.break_echo = static_cast<BreakEcho>(
+        Choice(habits["break_echo"], "dos_habits.break_echo", {"console", "stdout"}));
+  }
+  if (habits.contains("console_break_every")) {
+    h.console_break_every = static_cast<uint16_t>(
+        Number(habits["console_break_every"], "dos_habits.console_break_every", 1, 0xFFFF));
+  }
+  if (habits.contains("com_stack_below_top")) {
+    h.com_stack_below_top =
+        static_cast<uint16_t>(Number(habits["com_stack_below_top"],
+                                     "dos_habits.com_stack_below_top", kComStackBelowTop, 0xFF00));
+  }
+}
+
 // nlohmann keeps the last of two equal keys silently; a machine file that
 // says the same thing twice is more likely a slip, so it is refused.
 class DuplicateKeyCheck {
@@ -322,7 +358,8 @@ Machine ParseMachine(const std::string& json_text) {
   OnlyKeys(root, "",
            {"equipment", "fixed_disks", "bios_drives", "bios_default", "letters", "letters_default",
             "cdrom", "console", "break_on", "break_at_line", "break_at_byte", "break_at_call",
-            "stdout_limit", "stdout_error", "stdout_flush_error", "program_memory", "dos_version"});
+            "stdout_limit", "stdout_error", "stdout_flush_error", "program_memory", "dos_version",
+            "dos_habits"});
   Machine m;
   if (root.contains("equipment")) m.equipment = Word(root["equipment"], "equipment");
   if (root.contains("fixed_disks")) {
@@ -339,6 +376,7 @@ Machine ParseMachine(const std::string& json_text) {
   if (root.contains("console")) m.console = Bool(root["console"], "console");
   if (root.contains("break_on")) m.break_on = Bool(root["break_on"], "break_on");
   ParseFaults(root, m);
+  ParseDosHabits(root, m);
   if (root.contains("program_memory")) {
     m.program_memory = Number(root["program_memory"], "program_memory", kProgramMemoryLeast,
                               kProgramMemoryDefault);

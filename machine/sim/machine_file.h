@@ -40,6 +40,19 @@
 //   program_memory   bytes of the memory block DOS gives a .COM, PSP included:
 //                    a multiple of 16 from 272 to 589,824 (0x90000, the
 //                    default: from the PSP at 1000:0000 up to A000:0000)
+//   dos_habits       what the DOS kernel does its own way (default: as FreeDOS's):
+//     break_calls          which INT 21h functions look for a waiting break
+//                          with BREAK ON: "freedos" (all but 25h, 35h, 4Ch,
+//                          62h), "microsoft" (those above 0Ch but 33h, 50h,
+//                          51h, 62h) or "edr" (every one)
+//     break_echo           where DOS writes its ^C CR LF: "console", or
+//                          "stdout" (into the file when output is redirected)
+//     console_break_every  a console write looks for a break before every
+//                          nth character of the run's console output (1, the
+//                          default: before each; 64 for Microsoft's kernels)
+//     com_stack_below_top  SP for a .COM whose block is under 64 KB: this many
+//                          bytes below the block's top (2, the default, to
+//                          65,280), on the zero word DOS pushes there
 //
 //   BIOS  {"carry": bool, "ax", "bx", "cx", "dx", "es", "di"}
 //   DOS   {"carry": bool, "ax", "dx"} or {"critical": 0..31}

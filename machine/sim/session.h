@@ -120,8 +120,10 @@ class Session {
   // program issued it. Afterwards the run may have ended (ended()).
   void Interrupt(uint8_t vector, machine::Regs& regs, uint16_t ds);
   // A read of memory outside the program's segment; only the BIOS data
-  // area's fixed-disk count is the program's business.
+  // area's fixed-disk count and the vector table are the program's business.
   uint8_t PeekByte(uint16_t segment, uint16_t offset);
+  // A write there; only the vector table is the program's to write.
+  void PokeByte(uint16_t segment, uint16_t offset, uint8_t value);
   // The harness stops the run: status is one of its own.
   void Fail(int status, const std::string& why);
 

@@ -42,14 +42,15 @@ full_floppy() {
     "$build/TARNWICK.COM"
 }
 
-# The least memory block TARNWICK.COM runs in, from its link map: SP, 2
-# bytes below the block's top, must leave the stack its bytes above BSS.
+# The least memory block TARNWICK.COM runs in, from its link map: the
+# block's top, where its stack starts wherever DOS put SP, must leave the
+# stack its bytes above BSS.
 memory_limit() {
   local top
   top=$(sed -nE 's/^\s+0x([0-9a-f]+)\s+__stack_lowest_top = .*/\1/p' \
     "$build/dos/TARNWICK/TARNWICK.map")
   [ -n "$top" ] || { echo "no __stack_lowest_top in the link map" >&2; exit 1; }
-  echo $(((0x$top + 2 + 15) / 16 * 16))
+  echo $(((0x$top + 15) / 16 * 16))
 }
 
 # launch_block BYTES: what LAUNCH.COM -mBYTES leaves a program of

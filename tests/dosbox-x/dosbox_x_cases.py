@@ -139,13 +139,14 @@ def check_file_after_break(output, report):
 
 
 def memory_limit(build):
-    """The least memory block TARNWICK.COM runs in, from its link map: SP, 2
-    bytes below the block's top, must leave the stack its bytes above BSS."""
+    """The least memory block TARNWICK.COM runs in, from its link map: the
+    block's top, where its stack starts wherever DOS put SP, must leave the
+    stack its bytes above BSS."""
     link_map = (build / "dos" / "TARNWICK" / "TARNWICK.map").read_text()
     found = re.search(r"^\s+0x([0-9a-f]+)\s+__stack_lowest_top = ", link_map, re.M)
     if not found:
         raise CaseFailed("no __stack_lowest_top in the link map")
-    return (int(found.group(1), 16) + 2 + 15) // 16 * 16
+    return (int(found.group(1), 16) + 15) // 16 * 16
 
 
 def run_in_memory(cputype, build, work, block, program):
