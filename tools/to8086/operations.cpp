@@ -19,9 +19,6 @@ constexpr Carry InCf = Carry::InCf, NotCf = Carry::NotCf, NotZf = Carry::NotZf;
 
 // The 8086 column.
 constexpr CarryIn WithCarry = CarryIn::Carry, WithBorrow = CarryIn::Borrow;
-constexpr X86Form None() {
-  return {};
-}
 constexpr X86Form Alone(x86::Op op) {
   return {Pattern::Alone, op};
 }
