@@ -271,6 +271,7 @@ void Lowering::Run(const Instruction& ins) {
     case Pattern::Shift:
     case Pattern::Own:
     case Pattern::None:
+      // These share the making of their operands, by how many they have.
       if (ins.op == Op::Sbit || ins.op == Op::Notc) {
         StatusBit(ins);
       } else if (OperandCount(row.shape) == 2) {
