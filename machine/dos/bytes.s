@@ -148,9 +148,13 @@ _ZN7machine11AppendBytesEPhPKcj:
 
 # void machine::AppendValue(unsigned char* counted, const char* list,
 #                           const char* key, size_t count)
-# count arrives in msp430_r15. NextStringWith's walk; at a string that holds
-# the whole key, the byte after it must be "=", and the value goes on to
-# its NUL, which REPNE SCASB finds before the copy.
+# count arrives in msp430_r15. NextStringWith's walk, with each string's
+# first two bytes compared at once with the key's (with "=" after a key of
+# one byte) before REPE CMPSB compares the rest from the second; at a string
+# that holds the whole key, the byte after it must be "=", and the value
+# goes on to its NUL, which REPNE SCASB finds before the copy. The word
+# read at the list's closing empty string is that NUL and the byte after
+# it, which cannot match: the key's first byte is not NUL.
         .section .text.append_value, "ax"
         .globl  _ZN7machine11AppendValueEPhPKcS2_j
 _ZN7machine11AppendValueEPhPKcS2_j:
@@ -159,20 +163,24 @@ _ZN7machine11AppendValueEPhPKcS2_j:
         pushw   %bx                     # the counted string
         movw    %cx, %di                # the list
         movw    %dx, %bx
-        movb    (%bx), %ah              # the key's first byte
-        incw    %bx                     # the rest of it
         movw    msp430_r15, %dx
-        decw    %dx
+        decw    %dx                     # the key's length less its first byte
+        movb    $'=', %ah
+        jz      1f
+        movb    1(%bx), %ah
+1:      movb    (%bx), %al
+        movw    %ax, %bp                # its first two bytes, as a string's are
+        incw    %bx                     # from the second on
         xorb    %al, %al
         movw    $-1, %cx                # a list is far shorter than 64K
         jmp     2f
 1:      repne scasb                     # past this string's NUL
-2:      cmpb    %ah, (%di)
+2:      cmpw    %bp, (%di)
         je      3f
         scasb                           # the empty string ends the list; SCASB
         jne     1b                      # passes the first byte of any other
         jmp     7f
-3:      incw    %di                     # the first byte is the key's: the rest
+3:      incw    %di                     # the first bytes are the key's: the rest
         movw    %bx, %si
         movw    %dx, %cx
         jcxz    4f
