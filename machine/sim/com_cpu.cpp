@@ -5,8 +5,10 @@
 #include <cstring>
 #include <stdexcept>
 
+#include "machine/sim/harness_status.h"
 #include "machine/sim/hex.h"
 #include "machine/sim/pc_layout.h"
+#include "machine/sim/run_options.h"
 #include "machine/sim/session.h"
 
 namespace sim {

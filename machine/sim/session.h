@@ -29,38 +29,15 @@
 #include "machine/sim/com_cpu.h"
 #include "machine/sim/cpu.h"
 #include "machine/sim/faulty_stdout.h"
+#include "machine/sim/harness_status.h"
 #include "machine/sim/host.h"
 #include "machine/sim/host_cpu.h"
 #include "machine/sim/instruction_set.h"
 #include "machine/sim/machine.h"
 #include "machine/sim/pc_state.h"
+#include "machine/sim/run_options.h"
 
 namespace sim {
-
-// Exit statuses of the harness itself, apart from every status the program
-// has (0, 101, 102, 255, report/program.h).
-constexpr int kStatusUsage = 2;         // bad command line, machine file or program file
-constexpr int kStatusUnexpected = 110;  // a question the simulated PC does not serve
-constexpr int kStatusHang = 111;        // the instruction budget ran out
-constexpr int kStatusStray = 112;  // a write outside the program's segment, code run outside it
-constexpr int kStatusForeignInstruction = 113;  // an instruction the chosen processor lacks
-constexpr int kStatusProcessorFault = 114;      // the emulated processor could not go on
-
-struct Options {
-  // Every answer also disturbs what its interface does not promise to keep
-  // (SI, DI and ES where no pointer comes back; on the emulated processor
-  // also BP, the high halves of the 32-bit registers, the direction flag,
-  // and interrupts after INT 13h).
-  bool hostile = false;
-  // RunCom only: the processor, the command tail (PSP:80h), and how many
-  // blocks of code the program may run before it counts as hung.
-  Processor cpu = Processor::k386;
-  std::string tail;
-  uint64_t budget = 50'000'000;
-  // RunCom only: count the instructions run (ComCpu::Counted) for make
-  // bench; it slows the run down.
-  bool count_instructions = false;
-};
 
 struct RunResult {
   int status = -1;      // the program's exit status, or one of the harness's
