@@ -462,9 +462,10 @@ def run_break_at_start(kernel, build, work):
 
 
 # Too little memory: LAUNCH.COM gives TARNWICK.COM a block of the least it
-# runs in, and one paragraph less. The least is the end of its BSS, the
-# stack start-up reserves and the 2 bytes DOS leaves on top, in whole
-# paragraphs, from the link map.
+# runs in, and one paragraph less. Start-up puts the stack at the block's
+# top wherever DOS put SP, so the least is the stack's lowest top (the end
+# of its BSS and the stack start-up reserves), in whole paragraphs, from the
+# link map.
 NOT_ENOUGH_MEMORY = "Tarnwick: not enough memory"
 NOT_ENOUGH_MEMORY_STATUS = 8
 
@@ -476,7 +477,7 @@ def least_memory(build):
         if len(words) >= 3 and words[0].startswith("0x") and words[2] == "=":
             symbols[words[1]] = int(words[0], 16)
     try:
-        needed = symbols["__bss_end"] + symbols["__stack_depth"] + symbols["__stack_margin"] + 2
+        needed = symbols["__stack_lowest_top"]
     except KeyError as missing:
         raise CaseFailed(f"TARNWICK.map has no symbol {missing}")
     return (needed + 15) // 16 * 16
