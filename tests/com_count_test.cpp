@@ -9,6 +9,7 @@
 #include <vector>
 
 #include "machine/sim/com_cpu.h"
+#include "machine/sim/com_run.h"
 #include "machine/sim/session.h"
 
 namespace {
@@ -40,7 +41,7 @@ TEST(InstructionCountTest, EachInstructionOnceAndEachRepIterationOnce) {
     options.count_instructions = true;
     sim::ComCpu cpu(Program(c.count, c.pushes), options);
     sim::Session pc(sim::Machine{}, options);
-    pc.RunCom(cpu);
+    sim::RunCom(pc, cpu);
     EXPECT_EQ(pc.status(), 0) << pc.failure();
     EXPECT_EQ(cpu.counted().instructions, c.instructions) << "CX " << int{c.count};
     EXPECT_EQ(cpu.counted().stack_bytes, c.stack_bytes) << c.pushes << " pushes";
@@ -51,7 +52,7 @@ TEST(InstructionCountTest, NothingIsCountedUnlessAsked) {
   sim::Options options;
   sim::ComCpu cpu(Program(5, 1), options);
   sim::Session pc(sim::Machine{}, options);
-  pc.RunCom(cpu);
+  sim::RunCom(pc, cpu);
   EXPECT_EQ(pc.status(), 0) << pc.failure();
   EXPECT_EQ(cpu.counted().instructions, 0u);
 }

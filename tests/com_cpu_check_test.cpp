@@ -62,7 +62,7 @@ sim::RunResult RunBytes(const std::vector<uint8_t>& program, Processor cpu) {
   sim::Options options;
   options.cpu = cpu;
   sim::Session pc(sim::Machine{}, options);
-  pc.RunCom(program);
+  sim::RunCom(pc, program);
   return pc.Result();
 }
 

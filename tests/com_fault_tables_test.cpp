@@ -58,8 +58,8 @@ class BinaryRuns {
       : subject_(subject), options_(options) {
     cpu_ = std::make_unique<sim::ComCpu>(tarnwick_com::Program("TARNWICK.COM"), options);
     sim::Session pc(subject.machine, options);
-    pc.RunCom(
-        *cpu_, keep ? keep : [](uint8_t vector, const machine::Regs& r) {
+    sim::RunCom(
+        pc, *cpu_, keep ? keep : [](uint8_t vector, const machine::Regs& r) {
           return IsStdoutWrite(vector, r) || IsDriveQuery(vector, r);
         });
     EXPECT_EQ(pc.out(), subject.report) << subject.name << ": the binary's clean run";
@@ -110,7 +110,7 @@ class BinaryRuns {
  private:
   sim::RunResult From(const sim::ComCpu::Checkpoint& at, const sim::Machine& machine) {
     sim::Session pc(machine, options_);
-    pc.RunCom(*cpu_, at);
+    sim::RunCom(pc, *cpu_, at);
     return pc.Result();
   }
 

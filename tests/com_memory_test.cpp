@@ -184,7 +184,7 @@ TEST(ComMemoryTest, ACheckpointIsTakenUpAgainWithTheMemoryItWasKeptAt) {
   std::string out;
   {
     sim::Session pc(kept, options);
-    pc.RunCom(cpu, [](uint8_t vector, const machine::Regs&) { return vector == 0x21; });
+    sim::RunCom(pc, cpu, [](uint8_t vector, const machine::Regs&) { return vector == 0x21; });
     ASSERT_EQ(pc.status(), 0) << pc.failure();
     out = pc.out();
   }
@@ -192,16 +192,16 @@ TEST(ComMemoryTest, ACheckpointIsTakenUpAgainWithTheMemoryItWasKeptAt) {
   const sim::ComCpu::Checkpoint& first = cpu.checkpoints().front();
   {
     sim::Session pc(kept, options);
-    pc.RunCom(cpu, first);
+    sim::RunCom(pc, cpu, first);
     EXPECT_EQ(pc.status(), 0) << pc.failure();
     EXPECT_EQ(pc.out(), out);
   }
   {
     sim::Session other(WithMemory(sim::Machine{}, 0x8000), options);
-    EXPECT_THROW(other.RunCom(cpu, first), std::logic_error);
+    EXPECT_THROW(sim::RunCom(other, cpu, first), std::logic_error);
   }
   sim::Session lower(WithStackBelowTop(kept, 0x101), options);
-  EXPECT_THROW(lower.RunCom(cpu, first), std::logic_error);
+  EXPECT_THROW(sim::RunCom(lower, cpu, first), std::logic_error);
 }
 
 // Every size from the least DOS loads the program with to more than it
@@ -319,7 +319,7 @@ TEST(TarnwickMemoryTest, TheStackStaysWithinWhatStartUpReservesForIt) {
       options.count_instructions = true;
       sim::ComCpu& cpu = tarnwick_com::Cpu("TARNWICK.COM", options);
       sim::Session pc(sim::LoadMachineFile(file), options);
-      pc.RunCom(cpu);
+      sim::RunCom(pc, cpu);
       EXPECT_EQ(pc.failure(), "") << file;
       EXPECT_LE(cpu.counted().stack_bytes, budget) << file << (hostile ? ", hostile" : "");
       deepest = std::max(deepest, cpu.counted().stack_bytes);

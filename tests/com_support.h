@@ -18,6 +18,7 @@
 
 #include "fixture_files.h"
 #include "machine/sim/com_cpu.h"
+#include "machine/sim/com_run.h"
 #include "machine/sim/instruction_set.h"
 #include "machine/sim/session.h"
 
@@ -57,7 +58,7 @@ inline sim::ComCpu& Cpu(const std::string& name, const sim::Options& options) {
 inline sim::RunResult RunBinary(const std::string& name, const sim::Machine& machine,
                                 const sim::Options& options = {}) {
   sim::Session pc(machine, options);
-  pc.RunCom(Cpu(name, options));
+  sim::RunCom(pc, Cpu(name, options));
   return pc.Result();
 }
 

@@ -10,6 +10,7 @@
 
 #include "format/templates.h"
 #include "machine/bytes.h"
+#include "machine/sim/com_run.h"
 #include "machine/sim/session.h"
 #include "tests/com_support.h"
 #include "tests/fuzz/text_reference.h"

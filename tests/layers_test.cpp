@@ -328,10 +328,6 @@ TEST(LayersTest, FloorsThatLetTwoFoldersIncludeEachOtherAreRefused) {
   EXPECT_EQ(Refusals({}, TreeFloors(CoreFloors(list))), refused);
 }
 
-// Files that still include each other: each goes from here when it is split.
-const std::set<std::string> kRingsStillToUndo = {
-    "machine/sim/com_cpu, machine/sim/session include each other",
-};
 
 TEST(LayersTest, NoIncludeOfTheTreeRunsUpOrInARing) {
   const fs::path root = TARNWICK_SOURCE_DIR;
@@ -347,11 +343,7 @@ TEST(LayersTest, NoIncludeOfTheTreeRunsUpOrInARing) {
   EXPECT_EQ(tree.count("machine/dos/start.s"), 1u);
   EXPECT_EQ(tree.count("machine/dos/include/cstdint"), 1u);
   EXPECT_EQ(tree.count("tests/com/output.inc"), 1u);
-  std::vector<std::string> refused;
-  for (const std::string& line : Refusals(tree, floors)) {
-    if (kRingsStillToUndo.count(line) == 0) refused.push_back(line);
-  }
-  EXPECT_EQ(refused, std::vector<std::string>{});
+  EXPECT_EQ(Refusals(tree, floors), std::vector<std::string>{});
 }
 
 TEST(LayersTest, EveryFloorIsAFolderOfTheTree) {

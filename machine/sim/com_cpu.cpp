@@ -9,7 +9,6 @@
 #include "machine/sim/hex.h"
 #include "machine/sim/pc_layout.h"
 #include "machine/sim/run_options.h"
-#include "machine/sim/session.h"
 
 namespace sim {
 
@@ -28,7 +27,7 @@ static_assert(Linear({kTopOfMemory, 0}) - kProgramBase == kProgramMemoryDefault,
 // A write that ends past the program's memory may start this far before its
 // end (a doubleword of the 80386).
 constexpr uint32_t kWidestWrite = 4;
-// Never reached: the run ends through the session.
+// Never reached: the run ends through the bus.
 constexpr uint64_t kNoEnd = 2 * kMegabyte;
 
 constexpr uint32_t kInterruptEnable = 0x0200;
@@ -277,25 +276,24 @@ std::string ComCpu::Outside(uint64_t linear) const {
   return "outside the program's segment";
 }
 
-void ComCpu::Run(Session& session, const CallFilter& keep) {
-  session_ = &session;
+void ComCpu::Run(Bus& bus, const CallFilter& keep) {
+  bus_ = &bus;
   keep_ = keep;
   checkpoints_.clear();
-  const uint32_t memory = session.machine().program_memory;
+  const uint32_t memory = bus.machine().program_memory;
   if (memory < kEntry + image_size_) {
-    session.Fail(kStatusUsage, "DOS would not load the program: its memory of " +
-                                   std::to_string(memory) + " bytes cannot hold the PSP and " +
-                                   std::to_string(image_size_) + " bytes of program");
+    bus.Fail(kStatusUsage, "DOS would not load the program: its memory of " +
+                               std::to_string(memory) + " bytes cannot hold the PSP and " +
+                               std::to_string(image_size_) + " bytes of program");
     return;
   }
-  const uint16_t below_top = session.machine().habits.com_stack_below_top;
+  const uint16_t below_top = bus.machine().habits.com_stack_below_top;
   // SP inside the image is DOS's to choose (a real one would load the
   // program all the same); inside the PSP it would be no .COM's stack.
   if (memory < kSegmentSize && memory < uint32_t{kEntry} + below_top) {
-    session.Fail(kStatusUsage, "DOS would not load the program: its stack, " +
-                                   std::to_string(below_top) + " bytes below the top of " +
-                                   std::to_string(memory) +
-                                   " bytes of memory, would be in its PSP");
+    bus.Fail(kStatusUsage, "DOS would not load the program: its stack, " +
+                               std::to_string(below_top) + " bytes below the top of " +
+                               std::to_string(memory) + " bytes of memory, would be in its PSP");
     return;
   }
   GiveMemory(memory, below_top);
@@ -320,19 +318,19 @@ void ComCpu::Run(Session& session, const CallFilter& keep) {
   keep_ = nullptr;
 }
 
-void ComCpu::Resume(Session& session, const Checkpoint& at) {
-  if (session.machine().program_memory != at.memory) {
+void ComCpu::Resume(Bus& bus, const Checkpoint& at) {
+  if (bus.machine().program_memory != at.memory) {
     throw std::logic_error("a checkpoint kept with " + std::to_string(at.memory) +
                            " bytes of program memory taken up again with " +
-                           std::to_string(session.machine().program_memory));
+                           std::to_string(bus.machine().program_memory));
   }
-  if (session.machine().habits.com_stack_below_top != at.stack_below_top) {
+  if (bus.machine().habits.com_stack_below_top != at.stack_below_top) {
     throw std::logic_error("a checkpoint kept with the stack " +
                            std::to_string(at.stack_below_top) +
                            " bytes below the top taken up again with it " +
-                           std::to_string(session.machine().habits.com_stack_below_top));
+                           std::to_string(bus.machine().habits.com_stack_below_top));
   }
-  session_ = &session;
+  bus_ = &bus;
   keep_ = nullptr;
   GiveMemory(at.memory, at.stack_below_top);
   PutSegment(at.segment);
@@ -341,27 +339,27 @@ void ComCpu::Resume(Session& session, const Checkpoint& at) {
   fix_pushed_flags_ = at.fix_pushed_flags;
   nesting_ = 0;
   Interrupt(at.vector);
-  if (!session.ended()) RunFromCsIp();
+  if (!bus.ended()) RunFromCsIp();
 }
 
 // On from CS:IP until the program ends or the session stops it.
 void ComCpu::RunFromCsIp() {
   const uint64_t from = Linear({Reg16(UC_X86_REG_CS), Reg16(UC_X86_REG_IP)});
   const uc_err err = uc_emu_start(uc_, from, kNoEnd, 0, 0);
-  if (session_->ended()) return;
+  if (bus_->ended()) return;
   if (err == UC_ERR_INSN_INVALID) {
-    session_->Fail(kStatusProcessorFault, "invalid instruction at " + Here());
+    bus_->Fail(kStatusProcessorFault, "invalid instruction at " + Here());
   } else if (err != UC_ERR_OK) {
-    session_->Fail(kStatusProcessorFault, std::string(uc_strerror(err)) + " at " + Here());
+    bus_->Fail(kStatusProcessorFault, std::string(uc_strerror(err)) + " at " + Here());
   } else {
-    session_->Fail(kStatusProcessorFault, "the processor halted at " + Here());
+    bus_->Fail(kStatusProcessorFault, "the processor halted at " + Here());
   }
 }
 
 void ComCpu::OnInterrupt(uc_engine* uc, uint32_t vector, void* self) {
   ComCpu& cpu = *static_cast<ComCpu*>(self);
   cpu.Interrupt(static_cast<uint8_t>(vector));
-  if (cpu.session_->ended()) uc_emu_stop(uc);
+  if (cpu.bus_->ended()) uc_emu_stop(uc);
 }
 
 // The INT has run as far as the processor is concerned (IP is past it,
@@ -373,14 +371,14 @@ void ComCpu::Interrupt(uint8_t vector) {
   uint8_t instruction[2] = {};
   uc_mem_read(uc_, Linear(interrupt_at_), instruction, 2);
   if (instruction[0] != 0xCD || instruction[1] != vector) {
-    session_->Fail(kStatusProcessorFault, "processor exception " + Hex2(vector) + "h (" +
-                                              ExceptionName(vector) + ") at " + Here());
+    bus_->Fail(kStatusProcessorFault, "processor exception " + Hex2(vector) + "h (" +
+                                          ExceptionName(vector) + ") at " + Here());
     return;
   }
   // A vector the program set leads to its own handler, as on a real
   // processor; the stub's own INT (a handler chaining to the old vector)
   // is the BIOS's or DOS's to answer.
-  const FarPointer handler = session_->Vector(vector);
+  const FarPointer handler = bus_->Vector(vector);
   const bool own_handler = handler != VectorStub(vector) && interrupt_at_ != VectorStub(vector);
   if (keep_ && nesting_ == 0 && !own_handler) KeepCheckpoint(vector, ReadRegs());
   if (own_handler) {
@@ -393,8 +391,8 @@ void ComCpu::Interrupt(uint8_t vector) {
     return;
   }
   machine::Regs r = ReadRegs();
-  session_->Interrupt(vector, r, Reg16(UC_X86_REG_DS));
-  if (session_->ended()) return;
+  bus_->Interrupt(vector, r, Reg16(UC_X86_REG_DS));
+  if (bus_->ended()) return;
   const std::pair<int, uint16_t> answer[] = {
       {UC_X86_REG_AX, r.ax}, {UC_X86_REG_BX, r.bx}, {UC_X86_REG_CX, r.cx}, {UC_X86_REG_DX, r.dx},
       {UC_X86_REG_SI, r.si}, {UC_X86_REG_DI, r.di}, {UC_X86_REG_ES, r.es}};
@@ -410,7 +408,7 @@ void ComCpu::Interrupt(uint8_t vector) {
 // real-mode code touches it), the direction flag set, and interrupts off
 // after INT 13h, as some BIOSes return.
 void ComCpu::Disturb(uint8_t vector) {
-  const uint32_t noise = 0xB00Fu + 0x1357u * static_cast<uint32_t>(session_->calls().size());
+  const uint32_t noise = 0xB00Fu + 0x1357u * static_cast<uint32_t>(bus_->call_count());
   for (int reg : {UC_X86_REG_EAX, UC_X86_REG_EBX, UC_X86_REG_ECX, UC_X86_REG_EDX, UC_X86_REG_ESI,
                   UC_X86_REG_EDI, UC_X86_REG_EBP}) {
     SetReg32(reg, (Reg32(reg) & 0xFFFF) | (noise << 16));
@@ -425,8 +423,8 @@ const char* ComCpu::ProgramBytes(uint16_t segment, uint16_t offset, uint16_t cou
   bytes_.assign(count + size_t{1}, 0);
   const uint64_t linear = Linear({segment, offset});
   if (count > 0 && uc_mem_read(uc_, linear, bytes_.data(), count) != UC_ERR_OK) {
-    session_->Fail(kStatusStray, "DOS was given memory that is not there, " +
-                                     Address(segment, offset) + Location());
+    bus_->Fail(kStatusStray,
+               "DOS was given memory that is not there, " + Address(segment, offset) + Location());
   }
   return bytes_.data();
 }
@@ -470,16 +468,15 @@ HandlerReturn ComCpu::CallHandler(FarPointer handler, const std::vector<uint16_t
   HandlerReturn back;
   const bool returned = Reg16(UC_X86_REG_CS) == kHandlerReturn.segment &&
                         Reg16(UC_X86_REG_IP) == kHandlerReturn.offset;
-  if (!session_->ended() && (err != UC_ERR_OK || !returned)) {
-    session_->Fail(kStatusProcessorFault, "the handler at " +
-                                              Address(handler.segment, handler.offset) +
-                                              " stopped at " + Here() + " without returning");
+  if (!bus_->ended() && (err != UC_ERR_OK || !returned)) {
+    bus_->Fail(kStatusProcessorFault, "the handler at " + Address(handler.segment, handler.offset) +
+                                          " stopped at " + Here() + " without returning");
   }
   const uint16_t sp = Reg16(UC_X86_REG_SP);
-  if (!session_->ended() && sp != entry_sp + 6 && sp != entry_sp + 4) {
-    session_->Fail(kStatusUnexpected, "the handler at " + Address(handler.segment, handler.offset) +
-                                          " returned with SP " + std::to_string(sp - entry_sp) +
-                                          " bytes from where DOS left it");
+  if (!bus_->ended() && sp != entry_sp + 6 && sp != entry_sp + 4) {
+    bus_->Fail(kStatusUnexpected, "the handler at " + Address(handler.segment, handler.offset) +
+                                      " returned with SP " + std::to_string(sp - entry_sp) +
+                                      " bytes from where DOS left it");
   }
   back.flags_left = sp == entry_sp + 4;
   back.regs = ReadRegs();
@@ -522,10 +519,10 @@ machine::Regs ComCpu::ReadRegs() const {
 void ComCpu::KeepCheckpoint(uint8_t vector, const machine::Regs& regs) {
   if (!keep_(vector, regs)) return;
   Checkpoint at;
-  at.call = session_->calls().size();
+  at.call = bus_->call_count();
   at.vector = vector;
   at.regs = regs;
-  at.pc = session_->Save();
+  at.pc = bus_->Save();
   at.segment.resize(kSegmentSize);
   Check(uc_mem_read(uc_, kProgramBase, at.segment.data(), kSegmentSize), "keep the program");
   uc_context* registers = nullptr;
@@ -554,8 +551,8 @@ void ComCpu::Push(uint16_t word) {
   PutWord(bytes, word);
   const uint64_t at = Linear({Reg16(UC_X86_REG_SS), sp});
   if (!InMemory(at) || !InMemory(at + 1)) {
-    session_->Fail(kStatusStray, "the stack at " + Address(Reg16(UC_X86_REG_SS), sp) + " is " +
-                                     Outside(at) + Location());
+    bus_->Fail(kStatusStray, "the stack at " + Address(Reg16(UC_X86_REG_SS), sp) + " is " +
+                                 Outside(at) + Location());
   } else {
     Check(uc_mem_write(uc_, at, bytes, 2), "push");
   }
@@ -579,8 +576,8 @@ uint16_t ComCpu::FlagsAsPushed() const {
 void ComCpu::OnBlock(uc_engine* uc, uint64_t, uint32_t, void* self) {
   ComCpu& cpu = *static_cast<ComCpu*>(self);
   if (++cpu.blocks_ <= cpu.budget_) return;
-  cpu.session_->Fail(kStatusHang, "still running after " + std::to_string(cpu.blocks_ - 1) +
-                                      " blocks of code, at " + cpu.Here());
+  cpu.bus_->Fail(kStatusHang, "still running after " + std::to_string(cpu.blocks_ - 1) +
+                                  " blocks of code, at " + cpu.Here());
   uc_emu_stop(uc);
 }
 
@@ -609,9 +606,9 @@ void ComCpu::OnInstruction(uc_engine* uc, uint64_t address, uint32_t size, void*
       std::snprintf(hex, sizeof hex, i == 0 ? "%02X" : " %02X", bytes[i]);
       shown += hex;
     }
-    cpu.session_->Fail(kStatusForeignInstruction,
-                       std::string("instruction the ") + ProcessorName(processor) +
-                           " does not have at " + cpu.Here() + ": " + shown + " (" + foreign + ")");
+    cpu.bus_->Fail(kStatusForeignInstruction, std::string("instruction the ") +
+                                                  ProcessorName(processor) + " does not have at " +
+                                                  cpu.Here() + ": " + shown + " (" + foreign + ")");
     uc_emu_stop(uc);
     return;
   }
@@ -652,16 +649,15 @@ bool ComCpu::OnBadAccess(uc_engine*, uc_mem_type type, uint64_t address, int siz
   const std::string what = std::to_string(size) + " bytes at linear " + LinearAddress(address);
   switch (type) {
     case UC_MEM_WRITE_PROT:
-      cpu.session_->Fail(kStatusStray,
-                         "write of " + what + " " + cpu.Outside(address) + ", at " + cpu.Here());
+      cpu.bus_->Fail(kStatusStray,
+                     "write of " + what + " " + cpu.Outside(address) + ", at " + cpu.Here());
       break;
     case UC_MEM_FETCH_PROT:
     case UC_MEM_FETCH_UNMAPPED:
-      cpu.session_->Fail(kStatusStray, "code run " + cpu.Outside(address) + ", at " + cpu.Here());
+      cpu.bus_->Fail(kStatusStray, "code run " + cpu.Outside(address) + ", at " + cpu.Here());
       break;
     default:
-      cpu.session_->Fail(kStatusStray,
-                         "access of " + what + " past the megabyte, at " + cpu.Here());
+      cpu.bus_->Fail(kStatusStray, "access of " + what + " past the megabyte, at " + cpu.Here());
   }
   return false;
 }
@@ -671,15 +667,15 @@ void ComCpu::OnWritePastEnd(uc_engine* uc, uc_mem_type, uint64_t address, int si
                             void* self) {
   ComCpu& cpu = *static_cast<ComCpu*>(self);
   if (cpu.InMemory(address + size - 1)) return;
-  cpu.session_->Fail(kStatusStray, "write of " + std::to_string(size) + " bytes at linear " +
-                                       LinearAddress(address) + " " + cpu.Outside(address) +
-                                       ", at " + cpu.Here());
+  cpu.bus_->Fail(kStatusStray, "write of " + std::to_string(size) + " bytes at linear " +
+                                   LinearAddress(address) + " " + cpu.Outside(address) + ", at " +
+                                   cpu.Here());
   uc_emu_stop(uc);
 }
 
 void ComCpu::OnRunPastEnd(uc_engine* uc, uint64_t address, uint32_t, void* self) {
   ComCpu& cpu = *static_cast<ComCpu*>(self);
-  cpu.session_->Fail(kStatusStray, "code run " + cpu.Outside(address) + ", at " + cpu.Here());
+  cpu.bus_->Fail(kStatusStray, "code run " + cpu.Outside(address) + ", at " + cpu.Here());
   uc_emu_stop(uc);
 }
 
@@ -689,11 +685,11 @@ uint64_t ComCpu::OnLowRead(uc_engine* uc, uint64_t offset, unsigned size, void* 
   for (unsigned i = 0; i < size; ++i) {
     const uint16_t linear = static_cast<uint16_t>(offset + i);
     // Bytes of the BIOS data area as 0040:xxxx, vectors as 0000:xxxx.
-    const uint8_t byte = linear >= 0x400 ? cpu.session_->PeekByte(0x0040, linear - 0x400)
-                                         : cpu.session_->PeekByte(0x0000, linear);
+    const uint8_t byte = linear >= 0x400 ? cpu.bus_->PeekByte(0x0040, linear - 0x400)
+                                         : cpu.bus_->PeekByte(0x0000, linear);
     value |= uint64_t{byte} << (8 * i);
   }
-  if (cpu.session_->ended()) uc_emu_stop(uc);
+  if (cpu.bus_->ended()) uc_emu_stop(uc);
   return value;
 }
 
@@ -706,17 +702,17 @@ void ComCpu::OnLowWrite(uc_engine* uc, uint64_t offset, unsigned size, uint64_t 
   const bool interrupts_off = (cpu.Reg32(UC_X86_REG_EFLAGS) & kInterruptEnable) == 0;
   if (vectors && interrupts_off) {
     for (unsigned i = 0; i < size; ++i) {
-      cpu.session_->PokeByte(0x0000, static_cast<uint16_t>(offset + i),
-                             static_cast<uint8_t>(value >> (8 * i)));
+      cpu.bus_->PokeByte(0x0000, static_cast<uint16_t>(offset + i),
+                         static_cast<uint8_t>(value >> (8 * i)));
     }
-    if (cpu.session_->ended()) uc_emu_stop(uc);
+    if (cpu.bus_->ended()) uc_emu_stop(uc);
     return;
   }
-  cpu.session_->Fail(kStatusStray, "write of " + std::to_string(size) + " bytes at linear " +
-                                       LinearAddress(offset) +
-                                       (vectors ? " (the vector table, with interrupts on), at "
-                                                : " (the BIOS data area), at ") +
-                                       cpu.Here());
+  cpu.bus_->Fail(kStatusStray, "write of " + std::to_string(size) + " bytes at linear " +
+                                   LinearAddress(offset) +
+                                   (vectors ? " (the vector table, with interrupts on), at "
+                                            : " (the BIOS data area), at ") +
+                                   cpu.Here());
   uc_emu_stop(uc);
 }
 

@@ -26,11 +26,9 @@
 #include "machine/sim/cpu.h"
 #include "machine/sim/instruction_set.h"
 #include "machine/sim/pc_state.h"
+#include "machine/sim/run_options.h"
 
 namespace sim {
-
-class Session;
-struct Options;
 
 // DOS keeps at most 126 bytes of a command tail (PSP:81h up to the CR), the
 // blank in front included.
@@ -64,13 +62,13 @@ class ComCpu : public Cpu {
   };
   using CallFilter = std::function<bool(uint8_t vector, const machine::Regs& regs)>;
 
-  // Runs the program from its start, answered by session, until it ends
-  // or the session stops it; keeps a checkpoint at every call keep picks.
-  void Run(Session& session, const CallFilter& keep = nullptr);
-  // Takes a run up again at a checkpoint of an earlier one; session holds
-  // the checkpoint's state and answers the call, on a machine that gives the
+  // Runs the program from its start, answered by bus (the session), until
+  // it ends or the bus stops it; keeps a checkpoint at every call keep picks.
+  void Run(Bus& bus, const CallFilter& keep = nullptr);
+  // Takes a run up again at a checkpoint of an earlier one; bus holds the
+  // checkpoint's state and answers the call, on a machine that gives the
   // program the memory it had then.
-  void Resume(Session& session, const Checkpoint& at);
+  void Resume(Bus& bus, const Checkpoint& at);
   const std::vector<Checkpoint>& checkpoints() const { return checkpoints_; }
 
   // With Options::count_instructions, what the last run from the start ran:
@@ -142,7 +140,7 @@ class ComCpu : public Cpu {
   std::vector<uc_hook> guards_;     // of the segment past the program's memory
   std::vector<uint8_t> start_;      // the program's segment as it starts with that memory
   uint16_t entry_stack_ = 0;        // SP as DOS starts it
-  Session* session_ = nullptr;      // the session of the run in progress
+  Bus* bus_ = nullptr;              // the PC of the run in progress
   CallFilter keep_;
   std::vector<Checkpoint> checkpoints_;
   int nesting_ = 0;  // handlers DOS is calling right now

@@ -1,25 +1,21 @@
-// The processor that runs the program, as the simulated DOS needs it: to
-// read the bytes the program hands over and to call the handlers the
-// program installed, the way DOS calls them. The host build and the
-// emulated processor each provide one.
+// The one interface between the simulated PC and the processor that runs
+// the program, a way each: Cpu, the processor as the simulated DOS needs it
+// (to read the bytes the program hands over and to call the handlers the
+// program installed, the way DOS calls them), which the host build and the
+// emulated processor each provide; and Bus, the PC as the emulated
+// processor needs it, which the session provides.
 #pragma once
 
+#include <cstddef>
 #include <cstdint>
 #include <string>
 
 #include "machine/door.h"
+#include "machine/sim/far_pointer.h"
+#include "machine/sim/machine.h"
+#include "machine/sim/pc_state.h"
 
 namespace sim {
-
-struct FarPointer {
-  uint16_t segment = 0;
-  uint16_t offset = 0;
-
-  bool operator==(const FarPointer& other) const {
-    return segment == other.segment && offset == other.offset;
-  }
-  bool operator!=(const FarPointer& other) const { return !(*this == other); }
-};
 
 // What an INT 24h handler answers in AL.
 constexpr uint8_t kCriticalIgnore = 0;
@@ -55,6 +51,31 @@ class Cpu {
   // Where the program stands, for messages (" at 1000:0123"); empty when
   // the processor cannot say.
   virtual std::string Location() const = 0;
+};
+
+// The PC around the emulated processor: every INT the program issues is
+// answered here, the first page of memory (the vector table, the BIOS data
+// area) is read and written here, and here the run ends when the program
+// or the harness ends it.
+class Bus {
+ public:
+  virtual ~Bus() = default;
+
+  // The machine the run is answered from: the program's memory, DOS's habits.
+  virtual const Machine& machine() const = 0;
+  // Interrupt vector with regs and DS, as the program issued it; afterwards
+  // the run may have ended (ended()).
+  virtual void Interrupt(uint8_t vector, machine::Regs& regs, uint16_t ds) = 0;
+  virtual uint8_t PeekByte(uint16_t segment, uint16_t offset) = 0;
+  virtual void PokeByte(uint16_t segment, uint16_t offset, uint8_t value) = 0;
+  // Where vector points: its BIOS stub, or what the program set.
+  virtual FarPointer Vector(uint8_t vector) const = 0;
+  // The harness stops the run: status is one of its own.
+  virtual void Fail(int status, const std::string& why) = 0;
+  virtual bool ended() const = 0;
+  // The calls made so far, and the state of the PC, for a checkpoint.
+  virtual size_t call_count() const = 0;
+  virtual PcState Save() const = 0;
 };
 
 }  // namespace sim

@@ -5,7 +5,7 @@
 
 #include <cstdint>
 
-#include "machine/sim/cpu.h"
+#include "machine/sim/far_pointer.h"
 
 namespace sim {
 

@@ -8,7 +8,7 @@
 #include <vector>
 
 #include "machine/sim/call_log.h"
-#include "machine/sim/cpu.h"
+#include "machine/sim/far_pointer.h"
 #include "machine/sim/faulty_stdout.h"
 
 namespace sim {

@@ -1,6 +1,5 @@
 #include "machine/sim/session.h"
 
-#include "machine/sim/com_cpu.h"
 #include "machine/sim/pc_layout.h"
 
 namespace sim {
@@ -45,22 +44,7 @@ void Session::Run(Program program) {
   }
 }
 
-void Session::RunCom(const std::vector<uint8_t>& image) {
-  ComCpu cpu(image, options_);
-  RunCom(cpu);
-}
-
-void Session::RunCom(ComCpu& cpu, const ComCpu::CallFilter& keep) {
-  RunOn(cpu, [&] { cpu.Run(*this, keep); });
-}
-
-void Session::RunCom(ComCpu& cpu, const ComCpu::Checkpoint& from) {
-  Restore(from.pc);
-  RunOn(cpu, [&] { cpu.Resume(*this, from); });
-}
-
-// The session's questions come from cpu while run runs.
-void Session::RunOn(ComCpu& cpu, const std::function<void()>& run) {
+void Session::RunOn(Cpu& cpu, const std::function<void()>& run) {
   struct BackToTheHost {
     Session& session;
     ~BackToTheHost() { session.cpu_ = &session.host_cpu_; }
@@ -107,13 +91,6 @@ RunResult Session::Result() const {
 RunResult RunProgram(Program program, const Machine& machine, const Options& options) {
   Session session(machine, options);
   session.Run(program);
-  return session.Result();
-}
-
-RunResult RunCom(const std::vector<uint8_t>& image, const Machine& machine,
-                 const Options& options) {
-  Session session(machine, options);
-  session.RunCom(image);
   return session.Result();
 }
 

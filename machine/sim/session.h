@@ -10,9 +10,10 @@
 //   EXPECT_EQ(pc.calls().size(), 1u);
 //
 // Run() runs the host build of a program, given by its entry (the report's
-// is report::ProgramMain), RunCom() a DOS .COM on the emulated processor;
-// both meet the same answers (answers.cpp). Only one session lives at a
-// time.
+// is report::ProgramMain), RunOn() a processor of another kind, such as the
+// emulated one of com_run.h; both meet the same answers (answers.cpp), and
+// the processor sees the session as its Bus (cpu.h). Only one session lives
+// at a time.
 #pragma once
 
 #include <array>
@@ -26,7 +27,6 @@
 
 #include "machine/door.h"
 #include "machine/sim/call_log.h"
-#include "machine/sim/com_cpu.h"
 #include "machine/sim/cpu.h"
 #include "machine/sim/faulty_stdout.h"
 #include "machine/sim/harness_status.h"
@@ -67,47 +67,43 @@ struct NoMachine : std::logic_error {
   NoMachine() : std::logic_error("no simulated machine is installed") {}
 };
 
-class Session {
+class Session : public Bus {
  public:
   // world nullptr: output is only kept in memory, and standard output is no
   // console unless the machine says so.
   explicit Session(const Machine& machine, const Options& options = {},
                    std::unique_ptr<Host> world = nullptr);
-  ~Session();
+  ~Session() override;
   Session(const Session&) = delete;
   Session& operator=(const Session&) = delete;
 
   // Runs the program to its end; Result() then says how it went. The host
-  // build, or a .COM on the emulated processor (on cpu: one kept for many
-  // runs, keeping checkpoints at the calls keep picks).
+  // build, or whatever run runs on cpu: the session's questions come from
+  // cpu while it runs.
   void Run(Program program);
-  void RunCom(const std::vector<uint8_t>& image);
-  void RunCom(ComCpu& cpu, const ComCpu::CallFilter& keep = nullptr);
-  // Takes a run of cpu up again at one of its checkpoints: this session's
-  // machine answers from that call on, so it must answer every call before
-  // it as the checkpoint's machine did.
-  void RunCom(ComCpu& cpu, const ComCpu::Checkpoint& from);
+  void RunOn(Cpu& cpu, const std::function<void()>& run);
   RunResult Result() const;
 
   // The state of the simulated PC, to be put back into another session.
-  PcState Save() const;
+  PcState Save() const override;
   void Restore(const PcState& state);
 
   // The processor's way in: interrupt vector with regs and DS, as the
   // program issued it. Afterwards the run may have ended (ended()).
-  void Interrupt(uint8_t vector, machine::Regs& regs, uint16_t ds);
+  void Interrupt(uint8_t vector, machine::Regs& regs, uint16_t ds) override;
   // A read of memory outside the program's segment; only the BIOS data
   // area's fixed-disk count and the vector table are the program's business.
-  uint8_t PeekByte(uint16_t segment, uint16_t offset);
+  uint8_t PeekByte(uint16_t segment, uint16_t offset) override;
   // A write there; only the vector table is the program's to write.
-  void PokeByte(uint16_t segment, uint16_t offset, uint8_t value);
+  void PokeByte(uint16_t segment, uint16_t offset, uint8_t value) override;
   // The harness stops the run: status is one of its own.
-  void Fail(int status, const std::string& why);
+  void Fail(int status, const std::string& why) override;
 
-  bool ended() const { return end_.has_value(); }
+  bool ended() const override { return end_.has_value(); }
   // Where vector points: its BIOS stub, or what the program set.
-  FarPointer Vector(uint8_t vector) const { return state_.vectors[vector]; }
-  const Machine& machine() const { return machine_; }
+  FarPointer Vector(uint8_t vector) const override { return state_.vectors[vector]; }
+  const Machine& machine() const override { return machine_; }
+  size_t call_count() const override { return state_.calls.size(); }
   const Options& options() const { return options_; }
   HostCpu& host_cpu() { return host_cpu_; }
   const std::string& out() const { return state_.out; }
@@ -128,7 +124,6 @@ class Session {
   // does around them (answers.cpp).
   struct Answers;
   void EndProgram(uint8_t status);
-  void RunOn(ComCpu& cpu, const std::function<void()>& run);
 
   Machine machine_;
   Options options_;
@@ -145,8 +140,5 @@ Session& CurrentSession();
 
 // The whole program against machine, output kept in memory.
 RunResult RunProgram(Program program, const Machine& machine, const Options& options = {});
-// The .COM image against machine on the emulated processor.
-RunResult RunCom(const std::vector<uint8_t>& image, const Machine& machine,
-                 const Options& options = {});
 
 }  // namespace sim

@@ -18,6 +18,7 @@
 
 #include "fuzz_check.h"
 #include "machine/sim/com_cpu.h"
+#include "machine/sim/com_run.h"
 #include "machine/sim/session.h"
 #include "machine_from_input.h"
 #include "report/program.h"
@@ -84,7 +85,7 @@ extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size) {
   sim::RunResult binary;
   {
     sim::Session pc(m);
-    pc.RunCom(Binary());
+    sim::RunCom(pc, Binary());
     binary = pc.Result();
   }
   Check(binary.failure.empty(), "the harness stopped the binary: " + binary.failure);

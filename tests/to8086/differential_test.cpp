@@ -9,6 +9,7 @@
 #include <sstream>
 #include <string>
 
+#include "machine/sim/com_run.h"
 #include "machine/sim/session.h"
 #include "tests/com_support.h"
 #include "tests/to8086/cases.h"

@@ -12,6 +12,7 @@
 #include <vector>
 
 #include "machine/sim/com_cpu.h"
+#include "machine/sim/com_run.h"
 #include "machine/sim/guarded_run.h"
 #include "machine/sim/instruction_set.h"
 #include "machine/sim/machine_file.h"
@@ -183,7 +184,7 @@ int main(int argc, char** argv) {
       sim::Session session(machine, line.options, std::make_unique<sim::ProcessHost>());
       if (image) {
         sim::ComCpu cpu(*image, line.options);
-        session.RunCom(cpu);
+        sim::RunCom(session, cpu);
         if (line.options.count_instructions) {
           std::fprintf(stderr, "tarnwick-sim: %llu instructions, stack %u bytes deep\n",
                        static_cast<unsigned long long>(cpu.counted().instructions),
