@@ -9,6 +9,7 @@
 #include "machine/sim/hex.h"
 #include "machine/sim/pc_layout.h"
 #include "machine/sim/run_options.h"
+#include "machine/sim/words.h"
 
 namespace sim {
 
@@ -16,17 +17,10 @@ namespace {
 
 constexpr uint32_t kMegabyte = 0x100000;
 constexpr uint32_t kPage = 0x1000;
-constexpr uint32_t kSegmentSize = 0x10000;
-constexpr uint16_t kEntry = 0x0100;
-// Where the program's segment, its PSP first, starts in the megabyte.
-constexpr uint32_t kProgramBase = Linear({kProgramSegment, 0});
 // A .COM fills its segment from 0x100 up, below the zero word on the stack.
 constexpr size_t kLargestImage = kSegmentSize - kEntry - 2;
 static_assert(Linear({kTopOfMemory, 0}) - kProgramBase == kProgramMemoryDefault,
               "by default the program has all memory from its PSP up to 640 KB");
-// A write that ends past the program's memory may start this far before its
-// end (a doubleword of the 80386).
-constexpr uint32_t kWidestWrite = 4;
 // Never reached: the run ends through the bus.
 constexpr uint64_t kNoEnd = 2 * kMegabyte;
 
@@ -34,15 +28,6 @@ constexpr uint32_t kInterruptEnable = 0x0200;
 constexpr uint32_t kVectorTableSize = 0x400;
 constexpr uint32_t kDirection = 0x0400;
 constexpr uint32_t kTrap = 0x0100;
-
-uint16_t Word(const uint8_t* at) {
-  return static_cast<uint16_t>(at[0] | at[1] << 8);
-}
-
-void PutWord(uint8_t* at, uint16_t word) {
-  at[0] = static_cast<uint8_t>(word);
-  at[1] = static_cast<uint8_t>(word >> 8);
-}
 
 const char* ExceptionName(uint8_t vector) {
   switch (vector) {
@@ -62,18 +47,6 @@ const char* ExceptionName(uint8_t vector) {
       return "no coprocessor";
   }
   return "interrupt without an INT";
-}
-
-std::string Address(uint16_t segment, uint16_t offset) {
-  char text[16];
-  std::snprintf(text, sizeof text, "%04X:%04X", segment, offset);
-  return text;
-}
-
-std::string LinearAddress(uint64_t linear) {
-  char text[24];
-  std::snprintf(text, sizeof text, "%05llX", static_cast<unsigned long long>(linear));
-  return text;
 }
 
 // The PSP DOS builds in front of a .COM: INT 20h at its start, the break
@@ -197,85 +170,6 @@ void ComCpu::Map() {
   }
 }
 
-// Puts the program's segment back to bytes, writing only what differs and
-// dropping what Unicorn translated from the bytes it overwrites (it does
-// not notice writes from outside the processor).
-void ComCpu::PutSegment(const std::vector<uint8_t>& bytes) {
-  const uint64_t base = kProgramBase;
-  std::vector<uint8_t> now(kSegmentSize);
-  Check(uc_mem_read(uc_, base, now.data(), now.size()), "read the program");
-  constexpr size_t kGap = 32;  // differences this close are put back in one go
-  size_t at = 0;
-  while (at < kSegmentSize) {
-    if (now[at] == bytes[at]) {
-      ++at;
-      continue;
-    }
-    size_t end = at + 1;
-    for (size_t same = 0; end < kSegmentSize && same < kGap; ++end) {
-      same = now[end] == bytes[end] ? same + 1 : 0;
-    }
-    Check(uc_mem_write(uc_, base + at, &bytes[at], end - at), "restore the program");
-    Check(uc_ctl_remove_cache(uc_, base + at, base + end), "forget translated code");
-    at = end;
-  }
-}
-
-// The memory DOS gave the program, bytes from its PSP on. Past its end the
-// segment is outside the program, as all memory outside the segment is:
-// guards stop a write or an instruction there. (Guards, not Unicorn's page
-// protection: the memory ends on any paragraph, and each change of
-// protection has Unicorn copy and zero megabytes.) The PSP's word at
-// offset 2 and the stack's zero word (SP, below_top bytes below the end of
-// a block under 64 KB, or below the segment's top) are DOS's.
-void ComCpu::GiveMemory(uint32_t bytes, uint16_t below_top) {
-  if (bytes == memory_ && below_top == stack_below_top_) return;
-  memory_ = bytes;
-  stack_below_top_ = below_top;
-  const uint32_t end = std::min(bytes, kSegmentSize);
-  start_ = loaded_;
-  PutWord(&start_[0x02], static_cast<uint16_t>(kProgramSegment + bytes / 16));
-  entry_stack_ = static_cast<uint16_t>(end - (bytes < kSegmentSize ? below_top : 2));
-  PutWord(&start_[entry_stack_], 0);
-  if (end == guarded_end_) return;
-  // Unicorn looks for a code guard when it translates: what it translated
-  // of the part guarded before or now is forgotten. (A write guard it asks
-  // at each write.)
-  const uint32_t from = std::min(end, guarded_end_);
-  if (from < kSegmentSize) {
-    Check(uc_ctl_remove_cache(uc_, kProgramBase + from, kProgramBase + kSegmentSize),
-          "forget translated code");
-  }
-  guarded_end_ = end;
-  for (uc_hook hook : guards_) Check(uc_hook_del(uc_, hook), "remove a guard");
-  guards_.clear();
-  if (end < kSegmentSize) {
-    const uint64_t last = kProgramBase + kSegmentSize - 1;
-    uc_hook hook;
-    Check(uc_hook_add(uc_, &hook, UC_HOOK_MEM_WRITE, reinterpret_cast<void*>(OnWritePastEnd), this,
-                      kProgramBase + end - (kWidestWrite - 1), last),
-          "guard the program's memory");
-    guards_.push_back(hook);
-    Check(uc_hook_add(uc_, &hook, UC_HOOK_CODE, reinterpret_cast<void*>(OnRunPastEnd), this,
-                      kProgramBase + end, last),
-          "guard the program's memory");
-    guards_.push_back(hook);
-  }
-}
-
-bool ComCpu::InMemory(uint64_t linear) const {
-  return linear >= kProgramBase && linear < kProgramBase + std::min(memory_, kSegmentSize);
-}
-
-// Where a stray access went, for its message.
-std::string ComCpu::Outside(uint64_t linear) const {
-  if (linear >= kProgramBase && linear < kProgramBase + kSegmentSize) {
-    return "past the end of the program's memory (" + std::to_string(memory_) +
-           " bytes from its PSP)";
-  }
-  return "outside the program's segment";
-}
-
 void ComCpu::Run(Bus& bus, const CallFilter& keep) {
   bus_ = &bus;
   keep_ = keep;
@@ -316,30 +210,6 @@ void ComCpu::Run(Bus& bus, const CallFilter& keep) {
   if (counting_) counted_.at_offset.assign(kSegmentSize, 0);
   RunFromCsIp();
   keep_ = nullptr;
-}
-
-void ComCpu::Resume(Bus& bus, const Checkpoint& at) {
-  if (bus.machine().program_memory != at.memory) {
-    throw std::logic_error("a checkpoint kept with " + std::to_string(at.memory) +
-                           " bytes of program memory taken up again with " +
-                           std::to_string(bus.machine().program_memory));
-  }
-  if (bus.machine().habits.com_stack_below_top != at.stack_below_top) {
-    throw std::logic_error("a checkpoint kept with the stack " +
-                           std::to_string(at.stack_below_top) +
-                           " bytes below the top taken up again with it " +
-                           std::to_string(bus.machine().habits.com_stack_below_top));
-  }
-  bus_ = &bus;
-  keep_ = nullptr;
-  GiveMemory(at.memory, at.stack_below_top);
-  PutSegment(at.segment);
-  Check(uc_context_restore(uc_, at.registers.get()), "restore the registers");
-  blocks_ = at.blocks;
-  fix_pushed_flags_ = at.fix_pushed_flags;
-  nesting_ = 0;
-  Interrupt(at.vector);
-  if (!bus.ended()) RunFromCsIp();
 }
 
 // On from CS:IP until the program ends or the session stops it.
@@ -515,27 +385,6 @@ machine::Regs ComCpu::ReadRegs() const {
                        Reg16(UC_X86_REG_ES), static_cast<uint16_t>(Reg32(UC_X86_REG_EFLAGS))};
 }
 
-// The program at a call, before the session answers it.
-void ComCpu::KeepCheckpoint(uint8_t vector, const machine::Regs& regs) {
-  if (!keep_(vector, regs)) return;
-  Checkpoint at;
-  at.call = bus_->call_count();
-  at.vector = vector;
-  at.regs = regs;
-  at.pc = bus_->Save();
-  at.segment.resize(kSegmentSize);
-  Check(uc_mem_read(uc_, kProgramBase, at.segment.data(), kSegmentSize), "keep the program");
-  uc_context* registers = nullptr;
-  Check(uc_context_alloc(uc_, &registers), "keep the registers");
-  at.registers.reset(registers, uc_context_free);
-  Check(uc_context_save(uc_, registers), "keep the registers");
-  at.blocks = blocks_;
-  at.fix_pushed_flags = fix_pushed_flags_;
-  at.memory = memory_;
-  at.stack_below_top = stack_below_top_;
-  checkpoints_.push_back(std::move(at));
-}
-
 std::string ComCpu::Location() const {
   return " at " + Address(interrupt_at_.segment, interrupt_at_.offset);
 }
@@ -623,26 +472,6 @@ void ComCpu::OnInstruction(uc_engine* uc, uint64_t address, uint32_t size, void*
   }
 }
 
-// Unicorn translates a string instruction with REP as one iteration that
-// jumps back to the instruction, so the hook sees it once for each
-// iteration and once more when CX has run out: the instruction and its
-// iterations, as DOSBox charges them. (One that stops at a difference, REPE
-// or REPNE, leaves without coming back: one fewer.)
-void ComCpu::OnCount(uc_engine*, uint64_t address, uint32_t, void* self) {
-  ComCpu& cpu = *static_cast<ComCpu*>(self);
-  ++cpu.counted_.instructions;
-  const uint64_t offset = address - kProgramBase;
-  if (address >= kProgramBase && offset < cpu.counted_.at_offset.size()) {
-    ++cpu.counted_.at_offset[offset];
-  }
-  // SP 0 stands for the segment's top; SP above the top (as DOS may leave
-  // it before the program moves it) is no depth.
-  const uint16_t at = cpu.Reg16(UC_X86_REG_SP);
-  const uint32_t sp = at == 0 ? kSegmentSize : at;
-  const uint32_t top = std::min(cpu.memory_, kSegmentSize);
-  if (sp <= top && top - sp > cpu.counted_.stack_bytes) cpu.counted_.stack_bytes = top - sp;
-}
-
 bool ComCpu::OnBadAccess(uc_engine*, uc_mem_type type, uint64_t address, int size, int64_t,
                          void* self) {
   ComCpu& cpu = *static_cast<ComCpu*>(self);
@@ -660,23 +489,6 @@ bool ComCpu::OnBadAccess(uc_engine*, uc_mem_type type, uint64_t address, int siz
       cpu.bus_->Fail(kStatusStray, "access of " + what + " past the megabyte, at " + cpu.Here());
   }
   return false;
-}
-
-// The guards of the page the program's memory ends in.
-void ComCpu::OnWritePastEnd(uc_engine* uc, uc_mem_type, uint64_t address, int size, int64_t,
-                            void* self) {
-  ComCpu& cpu = *static_cast<ComCpu*>(self);
-  if (cpu.InMemory(address + size - 1)) return;
-  cpu.bus_->Fail(kStatusStray, "write of " + std::to_string(size) + " bytes at linear " +
-                                   LinearAddress(address) + " " + cpu.Outside(address) + ", at " +
-                                   cpu.Here());
-  uc_emu_stop(uc);
-}
-
-void ComCpu::OnRunPastEnd(uc_engine* uc, uint64_t address, uint32_t, void* self) {
-  ComCpu& cpu = *static_cast<ComCpu*>(self);
-  cpu.bus_->Fail(kStatusStray, "code run " + cpu.Outside(address) + ", at " + cpu.Here());
-  uc_emu_stop(uc);
 }
 
 uint64_t ComCpu::OnLowRead(uc_engine* uc, uint64_t offset, unsigned size, void* self) {

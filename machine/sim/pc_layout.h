@@ -35,4 +35,10 @@ constexpr uint32_t Linear(FarPointer at) {
   return (uint32_t{at.segment} << 4) + at.offset;
 }
 
+// The program's segment: 64 KB from its PSP, the program at kEntry.
+constexpr uint32_t kSegmentSize = 0x10000;
+constexpr uint16_t kEntry = 0x0100;
+// Where the program's segment, its PSP first, starts in the megabyte.
+constexpr uint32_t kProgramBase = Linear({kProgramSegment, 0});
+
 }  // namespace sim
