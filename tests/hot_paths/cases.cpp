@@ -282,6 +282,79 @@ void FillCases() {
   }
 }
 
+// --- Drawn cases -------------------------------------------------------------
+
+// The same pseudo-random cases on both sides: a 16-bit linear congruential
+// generator with a fixed start.
+uint16_t Seed = 1;
+
+uint16_t Draw(uint16_t below) {
+  Seed = static_cast<uint16_t>(Seed * 25173u + 13849u);
+  return static_cast<uint16_t>((Seed >> 8) % below);
+}
+
+// count characters drawn from alphabet into text.
+void DrawInto(Text& text, const char* alphabet, uint16_t count) {
+  const uint16_t size = Length(alphabet);
+  for (uint16_t i = 0; i < count && text.length < text::kTextCapacity; ++i) {
+    text.chars[text.length++] = alphabet[Draw(size)];
+  }
+}
+
+// Templates thick with "%", digits and "|", item lists of up to a dozen
+// short items, now and then a "%" in one, and long templates that bring
+// the passes to the cap: whichever way the fill goes, the two sides agree.
+void DrawnFills() {
+  for (uint16_t i = 0; i < 600; ++i) {
+    Text templateText;
+    templateText.length = 0;
+    if (Draw(4) == 0) DrawInto(templateText, ".", static_cast<uint16_t>(200 + Draw(56)));
+    DrawInto(templateText, "%%%0123456789a|", Draw(24));
+    Text arguments;
+    arguments.length = 0;
+    const uint16_t items = Draw(13);
+    for (uint16_t item = 0; item < items; ++item) {
+      if (item != 0) arguments.chars[arguments.length++] = '|';
+      // One draw after the other: the order of a call's arguments is the
+      // compiler's.
+      const char* alphabet = Draw(16) == 0 ? "x%1" : "xyz01";
+      DrawInto(arguments, alphabet, Draw(6));
+    }
+    Fill("drawn", templateText, arguments);
+  }
+}
+
+// Small tables of names and values from two letters and "=", some with no
+// "=", and keys from the same letters, now and then with "=": entries that
+// begin like the key, end inside it, go past it and repeat.
+void DrawnLookups() {
+  static char table[200];
+  for (uint16_t i = 0; i < 800; ++i) {
+    uint16_t at = 0;
+    const uint16_t entries = Draw(8);
+    for (uint16_t entry = 0; entry < entries; ++entry) {
+      const uint16_t name = static_cast<uint16_t>(1 + Draw(3));
+      for (uint16_t c = 0; c < name; ++c) table[at++] = "AB"[Draw(2)];
+      if (Draw(4) != 0) {
+        table[at++] = '=';
+        const uint16_t value = Draw(4);
+        for (uint16_t c = 0; c < value; ++c) table[at++] = "AB="[Draw(3)];
+      }
+      table[at++] = '\0';
+    }
+    table[at] = '\0';
+    Put("table ");
+    Put(table, static_cast<uint16_t>(at + 1), true);
+    EndLine();
+    char key[3];
+    const uint16_t count = static_cast<uint16_t>(1 + Draw(3));
+    const char* alphabet = Draw(8) == 0 ? "AB=" : "AB";
+    for (uint16_t c = 0; c < count; ++c) key[c] = alphabet[Draw(Length(alphabet))];
+    const uint8_t start = Draw(3) == 0 ? 253 : 0;
+    Lookup(table, "drawn", key, count, start);
+  }
+}
+
 }  // namespace
 
 void RunCases(Sink sink) {
@@ -290,6 +363,9 @@ void RunCases(Sink sink) {
   AdversarialLookups();
   AppendCases();
   FillCases();
+  Seed = 1;
+  DrawnFills();
+  DrawnLookups();
   messages::ActiveTable = nullptr;
 }
 
