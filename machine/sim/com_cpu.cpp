@@ -5,6 +5,7 @@
 #include <cstring>
 #include <stdexcept>
 
+#include "machine/sim/dos_handler_calls.h"
 #include "machine/sim/harness_status.h"
 #include "machine/sim/hex.h"
 #include "machine/sim/pc_layout.h"
@@ -17,8 +18,6 @@ namespace {
 
 constexpr uint32_t kMegabyte = 0x100000;
 constexpr uint32_t kPage = 0x1000;
-// A .COM fills its segment from 0x100 up, below the zero word on the stack.
-constexpr size_t kLargestImage = kSegmentSize - kEntry - 2;
 static_assert(Linear({kTopOfMemory, 0}) - kProgramBase == kProgramMemoryDefault,
               "by default the program has all memory from its PSP up to 640 KB");
 // Never reached: the run ends through the bus.
@@ -49,47 +48,7 @@ const char* ExceptionName(uint8_t vector) {
   return "interrupt without an INT";
 }
 
-// The PSP DOS builds in front of a .COM: INT 20h at its start, the break
-// and critical-error vectors of the parent, handles 0 to 2 open, an empty
-// environment, blank FCBs and the command tail. The end of the program's
-// memory (offset 2) comes with the memory (ComCpu::GiveMemory).
-void BuildPsp(uint8_t* psp, const std::string& tail) {
-  psp[0x00] = 0xCD;  // INT 20h
-  psp[0x01] = 0x20;
-  psp[0x05] = 0xCB;  // the CP/M call entry; nothing calls it
-  const FarPointer saved[] = {kHandlerReturn, VectorStub(0x23), VectorStub(0x24)};
-  for (size_t i = 0; i < 3; ++i) {  // INT 22h, 23h, 24h at 0Ah, 0Eh, 12h
-    PutWord(psp + 0x0A + 4 * i, saved[i].offset);
-    PutWord(psp + 0x0C + 4 * i, saved[i].segment);
-  }
-  PutWord(psp + 0x16, kProgramSegment);  // its own parent, as COMMAND.COM's is
-  const uint8_t handles[20] = {1,    1,    1,    0,    2,    0xFF, 0xFF, 0xFF, 0xFF, 0xFF,
-                               0xFF, 0xFF, 0xFF, 0xFF, 0xFF, 0xFF, 0xFF, 0xFF, 0xFF, 0xFF};
-  std::memcpy(psp + 0x18, handles, sizeof handles);
-  PutWord(psp + 0x2C, kEnvironmentSegment);
-  PutWord(psp + 0x32, 20);
-  PutWord(psp + 0x34, 0x0018);
-  PutWord(psp + 0x36, kProgramSegment);
-  psp[0x50] = 0xCD;  // INT 21h; RETF
-  psp[0x51] = 0x21;
-  psp[0x52] = 0xCB;
-  std::memset(psp + 0x5D, ' ', 11);  // FCB 1 and FCB 2: no file names
-  std::memset(psp + 0x6D, ' ', 11);
-  psp[0x80] = static_cast<uint8_t>(tail.size());
-  std::memcpy(psp + 0x81, tail.data(), tail.size());
-  psp[0x81 + tail.size()] = '\r';
-}
-
 }  // namespace
-
-std::string ComImageProblem(const std::vector<uint8_t>& image) {
-  if (image.empty()) return "an empty file is no program";
-  if (image.size() > kLargestImage) {
-    return std::to_string(image.size()) + " bytes, more than a .COM can hold (" +
-           std::to_string(kLargestImage) + ")";
-  }
-  return "";
-}
 
 ComCpu::ComCpu(const std::vector<uint8_t>& image, const Options& options)
     : cpu_(options.cpu),
@@ -114,12 +73,10 @@ ComCpu::ComCpu(const std::vector<uint8_t>& image, const Options& options)
   bios.back() = 0xF4;
   Check(uc_mem_write(uc_, Linear(VectorStub(0)), bios.data(), bios.size()), "write the BIOS");
 
-  // DOS: the block device header (attributes: a block device) and the
-  // environment: no variables, one string, the program's name.
-  const uint8_t device[18] = {0xFF, 0xFF, 0xFF, 0xFF, 0x00, 0x00};
-  Check(uc_mem_write(uc_, Linear(kBlockDevice), device, sizeof device), "write DOS");
-  const char environment[] = "\0\0\1\0C:\\PROGRAM.COM";
-  Check(uc_mem_write(uc_, Linear({kEnvironmentSegment, 0}), environment, sizeof environment),
+  // DOS's own data that the program may be shown (dos_loader.h).
+  Check(uc_mem_write(uc_, Linear(kBlockDevice), kBlockDeviceHeader, sizeof kBlockDeviceHeader),
+        "write DOS");
+  Check(uc_mem_write(uc_, Linear({kEnvironmentSegment, 0}), kEnvironment, sizeof kEnvironment),
         "write the environment");
 
   loaded_.assign(kSegmentSize, 0);
@@ -299,13 +256,13 @@ const char* ComCpu::ProgramBytes(uint16_t segment, uint16_t offset, uint16_t cou
   return bytes_.data();
 }
 
-// DOS's way of calling a handler: INT 21h's own return frame first (the
-// processor did not push it when the session took the INT), then whatever
-// DOS puts on the stack, then the frame of DOS's INT to the handler, which
-// returns to kHandlerReturn where the nested run stops. Afterwards the
-// program's registers and stack are as they were at its INT 21h.
-HandlerReturn ComCpu::CallHandler(FarPointer handler, const std::vector<uint16_t>& frame,
-                                  const machine::Regs& regs, uint16_t ds, uint16_t bp) {
+// A handler called as DOS calls it (dos_handler_calls.h): INT 21h's own
+// return frame first (the processor did not push it when the session took
+// the INT), then what DOS puts on the stack, then the frame of DOS's INT to
+// the handler, which returns to kHandlerReturn where the nested run stops.
+// Afterwards the program's registers and stack are as they were at its INT
+// 21h.
+HandlerReturn ComCpu::CallHandler(FarPointer handler, const HandlerCall& call) {
   uc_context* context = nullptr;
   Check(uc_context_alloc(uc_, &context), "keep the registers");
   const std::unique_ptr<uc_context, uc_err (*)(uc_context*)> saved(context, uc_context_free);
@@ -316,16 +273,17 @@ HandlerReturn ComCpu::CallHandler(FarPointer handler, const std::vector<uint16_t
   Push(flags);
   Push(interrupt_at_.segment);
   Push(static_cast<uint16_t>(interrupt_at_.offset + 2));
-  for (uint16_t word : frame) Push(word);
+  for (uint16_t word : call.frame) Push(word);
   Push(flags);
   Push(kHandlerReturn.segment);
   Push(kHandlerReturn.offset);
   const uint16_t entry_sp = Reg16(UC_X86_REG_SP);
 
+  const machine::Regs& regs = call.regs;
   const std::pair<int, uint16_t> entry[] = {
       {UC_X86_REG_AX, regs.ax},        {UC_X86_REG_BX, regs.bx}, {UC_X86_REG_CX, regs.cx},
       {UC_X86_REG_DX, regs.dx},        {UC_X86_REG_SI, regs.si}, {UC_X86_REG_DI, regs.di},
-      {UC_X86_REG_ES, regs.es},        {UC_X86_REG_DS, ds},      {UC_X86_REG_BP, bp},
+      {UC_X86_REG_ES, regs.es},        {UC_X86_REG_DS, call.ds}, {UC_X86_REG_BP, call.bp},
       {UC_X86_REG_CS, handler.segment}};
   for (const auto& [reg, value] : entry) SetReg16(reg, value);
   // Entered as an INT enters: interrupts and single steps off, carry clear.
@@ -356,26 +314,13 @@ HandlerReturn ComCpu::CallHandler(FarPointer handler, const std::vector<uint16_t
 }
 
 HandlerReturn ComCpu::CallBreakHandler(FarPointer handler, const machine::Regs& regs) {
-  return CallHandler(handler, {}, regs, Reg16(UC_X86_REG_DS), Reg16(UC_X86_REG_BP));
+  return CallHandler(handler, BreakHandlerCall(regs, Reg16(UC_X86_REG_DS), Reg16(UC_X86_REG_BP)));
 }
 
-// DS is DOS's own data: a handler must reach its data through CS, and one
-// that writes through DS writes into DOS.
 HandlerReturn ComCpu::CallCriticalHandler(FarPointer handler, uint16_t ax, uint16_t di,
                                           FarPointer device) {
-  const std::vector<uint16_t> registers = {
-      Reg16(UC_X86_REG_ES), Reg16(UC_X86_REG_DS), Reg16(UC_X86_REG_BP),
-      Reg16(UC_X86_REG_DI), Reg16(UC_X86_REG_SI), Reg16(UC_X86_REG_DX),
-      Reg16(UC_X86_REG_CX), Reg16(UC_X86_REG_BX), Reg16(UC_X86_REG_AX)};
-  machine::Regs entry{ax,
-                      Reg16(UC_X86_REG_BX),
-                      Reg16(UC_X86_REG_CX),
-                      Reg16(UC_X86_REG_DX),
-                      device.offset,
-                      di,
-                      Reg16(UC_X86_REG_ES),
-                      0};
-  return CallHandler(handler, registers, entry, kDosSegment, device.segment);
+  return CallHandler(handler, CriticalHandlerCall(ReadRegs(), Reg16(UC_X86_REG_DS),
+                                                  Reg16(UC_X86_REG_BP), ax, di, device));
 }
 
 machine::Regs ComCpu::ReadRegs() const {

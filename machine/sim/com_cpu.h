@@ -12,6 +12,13 @@
 // A run can also keep checkpoints at calls the program makes, to be taken up
 // again later from there (the fault tables run thousands of variants of one
 // report that part at one call).
+//
+// com_cpu.cpp holds Unicorn, its hooks and the processor-model checks; the
+// guards, the checkpoints and the count are each a file of their own
+// (com_guards.cpp, com_checkpoints.cpp, com_count.cpp). What DOS builds for
+// the program and how it calls the program's handlers belong to the
+// simulated DOS (dos_loader.h, dos_handler_calls.h); the session is reached
+// only through cpu.h, and com_run.h runs one against the other.
 #pragma once
 
 #include <unicorn/unicorn.h>
@@ -24,18 +31,13 @@
 #include <vector>
 
 #include "machine/sim/cpu.h"
+#include "machine/sim/dos_handler_calls.h"
+#include "machine/sim/dos_loader.h"
 #include "machine/sim/instruction_set.h"
 #include "machine/sim/pc_state.h"
 #include "machine/sim/run_options.h"
 
 namespace sim {
-
-// DOS keeps at most 126 bytes of a command tail (PSP:81h up to the CR), the
-// blank in front included.
-constexpr size_t kLongestTail = 126;
-
-// Why a .COM image cannot be run at all; empty when it can.
-std::string ComImageProblem(const std::vector<uint8_t>& image);
 
 class ComCpu : public Cpu {
  public:
@@ -112,8 +114,7 @@ class ComCpu : public Cpu {
   void RunFromCsIp();
   void Interrupt(uint8_t vector);
   void KeepCheckpoint(uint8_t vector, const machine::Regs& regs);
-  HandlerReturn CallHandler(FarPointer handler, const std::vector<uint16_t>& frame,
-                            const machine::Regs& regs, uint16_t ds, uint16_t bp);
+  HandlerReturn CallHandler(FarPointer handler, const HandlerCall& call);
   void Disturb(uint8_t vector);
   void Push(uint16_t word);
   uint16_t FlagsAsPushed() const;
