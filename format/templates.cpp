@@ -20,7 +20,8 @@ namespace {
 
 // The passes: "%0" replaced everywhere, then "%1", and so on, each pass
 // capped at 255 characters. Items are read where they lie in the list.
-void SubstituteInPasses(Text& text, const Text& arguments) {
+// Kept out of line: inlined, its registers would be saved on every fill.
+__attribute__((noinline)) void SubstituteInPasses(Text& text, const Text& arguments) {
   // A scratch Text (text/text.h): on the stack, 22 bytes and some 550
   // instructions a report more.
   static Text placeholder;
