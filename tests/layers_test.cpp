@@ -130,11 +130,12 @@ std::vector<std::string> IncludesOf(const Tree& tree, const std::string& file) {
   return found;
 }
 
-// The groups of more than one member that reach each other along edges:
-// members that include each other, directly or through others.
-std::vector<std::set<std::string>> Rings(
-    const std::map<std::string, std::set<std::string>>& edges) {
-  std::map<std::string, std::set<std::string>> reaches;
+using Edges = std::map<std::string, std::set<std::string>>;
+
+// What each member reaches along edges: what it includes, directly or
+// through others.
+Edges Reaches(const Edges& edges) {
+  Edges reaches;
   std::function<void(const std::string&, const std::string&)> walk = [&](const std::string& from,
                                                                          const std::string& at) {
     const auto out = edges.find(at);
@@ -144,6 +145,11 @@ std::vector<std::set<std::string>> Rings(
     }
   };
   for (const auto& [from, to] : edges) walk(from, from);
+  return reaches;
+}
+
+// The groups of more than one member that reach each other.
+std::vector<std::set<std::string>> Rings(Edges reaches) {
   std::set<std::set<std::string>> rings;
   for (const auto& [member, reached] : reaches) {
     std::set<std::string> ring;
@@ -163,24 +169,32 @@ std::string Listed(const std::set<std::string>& names) {
   return text;
 }
 
+// Files (a .h and its .cpp are one) that must not include each other, not
+// even one way or through others: the session and the emulated processor
+// meet only in machine/sim/cpu.h.
+using Apart = std::vector<std::pair<std::string, std::string>>;
+const Apart kKeptApart = {{"machine/sim/session", "machine/sim/com_cpu"}};
+
 // Everything the rule refuses in tree under floors, one line each:
 //   "FOLDER/: no floor" for a folder with sources that floors does not know,
 //   "FILE includes PATH" for an include its folder may not make,
 //   "A, B include each other" for files (a .h and its .cpp are one) in a ring,
+//   "A reaches B" for files of apart that include one way,
 //   "A/, B/ stand on each other" for floors that let folders include in a ring.
-std::vector<std::string> Refusals(const Tree& tree, const Floors& floors) {
+std::vector<std::string> Refusals(const Tree& tree, const Floors& floors,
+                                  const Apart& apart = kKeptApart) {
   std::vector<std::string> refused;
-  std::map<std::string, std::set<std::string>> folder_edges;
+  Edges folder_edges;
   for (const auto& [folder, floor] : floors) {
     for (const std::string& below : floor) {
       if (below != folder) folder_edges[Shown(folder)].insert(Shown(below));
     }
   }
-  for (const auto& ring : Rings(folder_edges))
+  for (const auto& ring : Rings(Reaches(folder_edges)))
     refused.push_back(Listed(ring) + " stand on each other");
 
   std::set<std::string> without_floor;
-  std::map<std::string, std::set<std::string>> file_edges;
+  Edges file_edges;
   const auto unit = [](const std::string& file) {
     return fs::path(file).replace_extension().generic_string();
   };
@@ -197,8 +211,15 @@ std::vector<std::string> Refusals(const Tree& tree, const Floors& floors) {
       if (unit(included) != unit(file)) file_edges[unit(file)].insert(unit(included));
     }
   }
-  for (const auto& ring : Rings(file_edges))
-    refused.push_back(Listed(ring) + " include each other");
+  Edges reaches = Reaches(file_edges);
+  for (const auto& ring : Rings(reaches)) refused.push_back(Listed(ring) + " include each other");
+  for (const auto& [a, b] : apart) {
+    for (const auto& [from, to] : {std::pair{a, b}, std::pair{b, a}}) {
+      if (reaches[from].count(to) && !reaches[to].count(from)) {
+        refused.push_back(from + " reaches " + to);
+      }
+    }
+  }
   return refused;
 }
 
@@ -313,6 +334,21 @@ TEST(LayersTest, TheRuleRefusesEachWayUpAndKeepsWhatRunsDown) {
        with({{"machine/sim/cpu.h", "#include \"machine/sim/session.h\"\n"},
              {"machine/sim/session.cpp", "#include \"machine/sim/cpu.h\"\n"}}),
        {"machine/sim/cpu, machine/sim/session include each other"}},
+      {"the session on the emulated processor, through a third file",
+       with({{"machine/sim/com_run.h", "#include \"machine/sim/com_cpu.h\"\n"},
+             {"machine/sim/com_cpu.h", ""},
+             {"machine/sim/session.cpp", "#include \"machine/sim/com_run.h\"\n"}}),
+       {"machine/sim/session reaches machine/sim/com_cpu"}},
+      {"the emulated processor on the session",
+       with({{"machine/sim/com_cpu.cpp", "#include \"machine/sim/session.h\"\n"}}),
+       {"machine/sim/com_cpu reaches machine/sim/session"}},
+      {"both on a third, the one that knows both",
+       with({{"machine/sim/cpu.h", ""},
+             {"machine/sim/com_cpu.h", "#include \"machine/sim/cpu.h\"\n"},
+             {"machine/sim/session.h", "#include \"machine/sim/cpu.h\"\n"},
+             {"machine/sim/com_run.cpp",
+              "#include \"machine/sim/com_cpu.h\"\n#include \"machine/sim/session.h\"\n"}}),
+       {}},
       {"a ring through a third file",
        with({{"text/a.h", "#include \"text/b.h\"\n"},
              {"text/b.h", "#include \"c.h\"\n"},
@@ -327,7 +363,6 @@ TEST(LayersTest, FloorsThatLetTwoFoldersIncludeEachOtherAreRefused) {
   const std::vector<std::string> refused = {"format/, text/ stand on each other"};
   EXPECT_EQ(Refusals({}, TreeFloors(CoreFloors(list))), refused);
 }
-
 
 TEST(LayersTest, NoIncludeOfTheTreeRunsUpOrInARing) {
   const fs::path root = TARNWICK_SOURCE_DIR;
