@@ -132,33 +132,22 @@ void ComCpu::Run(Bus& bus, const CallFilter& keep) {
   keep_ = keep;
   checkpoints_.clear();
   const uint32_t memory = bus.machine().program_memory;
-  if (memory < kEntry + image_size_) {
-    bus.Fail(kStatusUsage, "DOS would not load the program: its memory of " +
-                               std::to_string(memory) + " bytes cannot hold the PSP and " +
-                               std::to_string(image_size_) + " bytes of program");
-    return;
-  }
   const uint16_t below_top = bus.machine().habits.com_stack_below_top;
-  // SP inside the image is DOS's to choose (a real one would load the
-  // program all the same); inside the PSP it would be no .COM's stack.
-  if (memory < kSegmentSize && memory < uint32_t{kEntry} + below_top) {
-    bus.Fail(kStatusUsage, "DOS would not load the program: its stack, " +
-                               std::to_string(below_top) + " bytes below the top of " +
-                               std::to_string(memory) + " bytes of memory, would be in its PSP");
+  if (const std::string problem = LoadProblem(memory, image_size_, below_top); !problem.empty()) {
+    bus.Fail(kStatusUsage, problem);
     return;
   }
   GiveMemory(memory, below_top);
   PutSegment(start_);
-  // The registers as DOS leaves them for a .COM.
   for (int reg : {UC_X86_REG_CS, UC_X86_REG_DS, UC_X86_REG_ES, UC_X86_REG_SS}) {
     SetReg16(reg, kProgramSegment);
   }
+  const ComStart start = ComStartRegisters(entry_stack_);
   const std::pair<int, uint32_t> registers[] = {
-      {UC_X86_REG_EAX, 0},         {UC_X86_REG_EBX, 0},
-      {UC_X86_REG_ECX, 0x00FF},    {UC_X86_REG_EDX, kProgramSegment},
-      {UC_X86_REG_ESI, kEntry},    {UC_X86_REG_EDI, entry_stack_},
-      {UC_X86_REG_EBP, 0x091C},    {UC_X86_REG_ESP, entry_stack_},
-      {UC_X86_REG_EFLAGS, 0x0202}, {UC_X86_REG_EIP, kEntry}};
+      {UC_X86_REG_EAX, start.ax}, {UC_X86_REG_EBX, start.bx}, {UC_X86_REG_ECX, start.cx},
+      {UC_X86_REG_EDX, start.dx}, {UC_X86_REG_ESI, start.si}, {UC_X86_REG_EDI, start.di},
+      {UC_X86_REG_EBP, start.bp}, {UC_X86_REG_ESP, start.sp}, {UC_X86_REG_EFLAGS, start.flags},
+      {UC_X86_REG_EIP, start.ip}};
   for (const auto& [reg, value] : registers) SetReg32(reg, value);
   blocks_ = 0;
   fix_pushed_flags_ = false;

@@ -7,7 +7,6 @@
 #include "machine/sim/harness_status.h"
 #include "machine/sim/hex.h"
 #include "machine/sim/pc_layout.h"
-#include "machine/sim/words.h"
 
 namespace sim {
 
@@ -24,17 +23,15 @@ constexpr uint32_t kWidestWrite = 4;
 // guards stop a write or an instruction there. (Guards, not Unicorn's page
 // protection: the memory ends on any paragraph, and each change of
 // protection has Unicorn copy and zero megabytes.) The PSP's word at
-// offset 2 and the stack's zero word (SP, below_top bytes below the end of
-// a block under 64 KB, or below the segment's top) are DOS's.
+// offset 2 and the stack's zero word are DOS's (dos_loader.h).
 void ComCpu::GiveMemory(uint32_t bytes, uint16_t below_top) {
   if (bytes == memory_ && below_top == stack_below_top_) return;
   memory_ = bytes;
   stack_below_top_ = below_top;
   const uint32_t end = std::min(bytes, kSegmentSize);
   start_ = loaded_;
-  PutWord(&start_[0x02], static_cast<uint16_t>(kProgramSegment + bytes / 16));
-  entry_stack_ = static_cast<uint16_t>(end - (bytes < kSegmentSize ? below_top : 2));
-  PutWord(&start_[entry_stack_], 0);
+  entry_stack_ = ComEntryStack(bytes, below_top);
+  MarkMemory(start_.data(), bytes, entry_stack_);
   if (end == guarded_end_) return;
   // Unicorn looks for a code guard when it translates: what it translated
   // of the part guarded before or now is forgotten. (A write guard it asks

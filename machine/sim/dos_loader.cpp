@@ -1,5 +1,6 @@
 #include "machine/sim/dos_loader.h"
 
+#include <algorithm>
 #include <cstring>
 
 #include "machine/sim/pc_layout.h"
@@ -52,6 +53,35 @@ void BuildPsp(uint8_t* psp, const std::string& tail) {
   psp[0x80] = static_cast<uint8_t>(tail.size());
   std::memcpy(psp + 0x81, tail.data(), tail.size());
   psp[0x81 + tail.size()] = '\r';
+}
+
+std::string LoadProblem(uint32_t memory, size_t image_size, uint16_t below_top) {
+  if (memory < kEntry + image_size) {
+    return "DOS would not load the program: its memory of " + std::to_string(memory) +
+           " bytes cannot hold the PSP and " + std::to_string(image_size) + " bytes of program";
+  }
+  // SP inside the image is DOS's to choose (a real one would load the
+  // program all the same); inside the PSP it would be no .COM's stack.
+  if (memory < kSegmentSize && memory < uint32_t{kEntry} + below_top) {
+    return "DOS would not load the program: its stack, " + std::to_string(below_top) +
+           " bytes below the top of " + std::to_string(memory) +
+           " bytes of memory, would be in its PSP";
+  }
+  return "";
+}
+
+uint16_t ComEntryStack(uint32_t memory, uint16_t below_top) {
+  const uint32_t end = std::min(memory, kSegmentSize);
+  return static_cast<uint16_t>(end - (memory < kSegmentSize ? below_top : 2));
+}
+
+void MarkMemory(uint8_t* segment, uint32_t memory, uint16_t sp) {
+  PutWord(&segment[0x02], static_cast<uint16_t>(kProgramSegment + memory / 16));
+  PutWord(&segment[sp], 0);
+}
+
+ComStart ComStartRegisters(uint16_t sp) {
+  return {0, 0, 0x00FF, kProgramSegment, kEntry, sp, 0x091C, sp, 0x0202, kEntry};
 }
 
 }  // namespace sim
