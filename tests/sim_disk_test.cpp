@@ -79,18 +79,28 @@ TEST(SimDosVersionTest, AFailAnswerBefore310StopsTheRun) {
 
 // Each way DOS puts the file on the disk fails once the disk has failed,
 // with the machine's code or, through the program's handler, its critical
-// error; then DOS has dropped what it could not write.
-TEST(SimFlushTest, EachWayToTheDiskFailsOnceAfterTheDiskFailed) {
-  enum class Way { kCommit, kDuplicateClosed };
-  for (const Way way : {Way::kCommit, Way::kDuplicateClosed}) {
+// error, and fails again at every try: what DOS could not write stays
+// waiting. Only the close of handle 1 leaves DOS nothing of the file for
+// the end of the program, where it would ask the user.
+TEST(SimFlushTest, EachWayToTheDiskFailsAndOnlyTheCloseOfHandle1LeavesNothingForTheEnd) {
+  enum class Way { kCommit, kDuplicateClosed, kClosed };
+  const struct {
+    Way way;
+    const char* name;
+  } ways[] = {{Way::kCommit, "68h"}, {Way::kDuplicateClosed, "45h and 3Eh"}, {Way::kClosed, "3Eh"}};
+  for (const auto& entry : ways) {
+    // Not a structured binding: the lambda below captures it, which clang
+    // refuses in C++17.
+    const Way way = entry.way;
+    const char* const name = entry.name;
     for (const bool critical : {false, true}) {
-      const std::string what = std::string(way == Way::kCommit ? "68h" : "45h and 3Eh") +
-                               (critical ? ", critical error" : ", DOS error");
+      const std::string what = std::string(name) + (critical ? ", critical error" : ", DOS error");
       Session pc(FailingDisk(4, 29, critical ? std::optional<uint8_t>(0) : std::nullopt));
       machine::TakeOverHandlers();
       tarnwick_test::WriteThroughDoor(1, "kept lost");
       const auto to_disk = [&] {
         if (way == Way::kCommit) return Commit();
+        if (way == Way::kClosed) return Query(0x3E00, 1);
         const Regs duplicate = Query(0x4500, 1);
         EXPECT_FALSE(machine::Carry(duplicate)) << what;
         EXPECT_EQ(duplicate.ax, 5) << what << ": the first handle after the five";
@@ -100,12 +110,39 @@ TEST(SimFlushTest, EachWayToTheDiskFailsOnceAfterTheDiskFailed) {
       EXPECT_TRUE(machine::Carry(first)) << what;
       EXPECT_EQ(first.ax, critical ? dos::kErrorFailOnInt24 : 29) << what;
       EXPECT_EQ(machine::TakeCriticalError(), critical ? 0 : -1) << what;
-      EXPECT_FALSE(machine::Carry(to_disk())) << what << ": the second time";
+      const Regs second = to_disk();
+      EXPECT_TRUE(machine::Carry(second)) << what << ": the second time";
+      if (way == Way::kClosed) {
+        EXPECT_EQ(second.ax, dos::kErrorInvalidHandle) << what << ": handle 1 is closed";
+        EXPECT_EQ(machine::TakeCriticalError(), -1) << what;
+      }
       EXPECT_EQ(pc.out(), "kept lost") << what << ": every write was taken";
       EXPECT_EQ(pc.Result().disk, "kept") << what;
-      EXPECT_EQ(pc.failure(), "") << what;
+      machine::GiveBackHandlers();
+      EXPECT_THROW(Query(0x4C00, 0), sim::ProgramEnded);
+      EXPECT_EQ(pc.status(), way == Way::kClosed || !critical ? 0 : sim::kStatusUnexpected)
+          << what << ": " << pc.failure();
     }
   }
+}
+
+// Once handle 1 is closed, the calls on it fail as on a handle DOS does
+// not know, and nothing more reaches the output.
+TEST(SimFlushTest, AClosedHandle1IsAHandleDosDoesNotKnow) {
+  Session pc(FailingDisk(100, 29, std::nullopt));
+  tarnwick_test::WriteThroughDoor(1, "all");
+  EXPECT_FALSE(machine::Carry(Query(0x3E00, 1)));
+  for (const uint16_t ax :
+       {uint16_t{0x3E00}, uint16_t{0x4400}, uint16_t{0x4500}, uint16_t{0x6800}}) {
+    const Regs r = Query(ax, 1);
+    EXPECT_TRUE(machine::Carry(r)) << std::hex << ax;
+    EXPECT_EQ(r.ax, dos::kErrorInvalidHandle) << std::hex << ax;
+  }
+  const Regs write = tarnwick_test::WriteThroughDoor(1, "more");
+  EXPECT_TRUE(machine::Carry(write));
+  EXPECT_EQ(write.ax, dos::kErrorInvalidHandle);
+  EXPECT_EQ(pc.out(), "all");
+  EXPECT_EQ(pc.failure(), "");
 }
 
 // Before the disk fails, and on a character device, the file goes to the
@@ -156,7 +193,7 @@ TEST(SimFlushTest, HandlesTheProgramNeverHadStopTheRun) {
     uint16_t ax;
     uint16_t bx;
   };
-  const Case cases[] = {{0x3E00, 5}, {0x3E00, 1}, {0x4500, 2}, {0x6800, 2}};
+  const Case cases[] = {{0x3E00, 5}, {0x3E00, 2}, {0x4500, 2}, {0x6800, 2}};
   for (const Case& c : cases) {
     Session pc(Machine{});
     EXPECT_THROW(Query(c.ax, c.bx), sim::ProgramEnded);

@@ -67,8 +67,7 @@ struct Session::Answers {
   // INT 20h: the end of a program, as a .COM's RET to its PSP reaches it;
   // DOS closes its handles as at INT 21h/4Ch.
   static void Int20(Session& pc, Regs& r) {
-    Regs flush = r;
-    FlushStdout(pc, flush);
+    CloseHandlesAtTheEnd(pc, r);
     pc.EndProgram(0);
   }
 
@@ -162,14 +161,19 @@ struct Session::Answers {
     r.bx = at.offset;
   }
 
-  // INT 21h/3Eh: closes handle BX, the duplicate of standard output; DOS
-  // puts the file on the disk first.
+  // INT 21h/3Eh: closes handle BX, standard output or its duplicate; DOS
+  // puts the file on the disk first, and the handle is closed however
+  // that went.
   static void Int21_3E(Session& pc, Regs& r) {
-    if (!pc.state_.duplicate_open || r.bx != kDuplicateHandle) {
-      Unexpected(pc, "close of a handle other than a duplicate of standard output");
+    if (r.bx == kDuplicateHandle && pc.state_.duplicate_open) {
+      pc.state_.duplicate_open = false;
+    } else if (r.bx == dos::kStdout) {
+      if (StdoutClosed(pc, r)) return;
+      pc.state_.stdout_closed = true;
+    } else {
+      Unexpected(pc, "close of a handle other than standard output or its duplicate");
       return;
     }
-    pc.state_.duplicate_open = false;
     FlushStdout(pc, r);
   }
 
@@ -179,6 +183,7 @@ struct Session::Answers {
       Unexpected(pc, "write to a handle other than 1 or 2");
       return;
     }
+    if (StdoutClosed(pc, r)) return;
     const char* data = pc.cpu_->ProgramBytes(ds, r.dx, r.cx);
     if (r.bx == dos::kStdout) {
       WriteStdout(pc, r, data);
@@ -208,6 +213,7 @@ struct Session::Answers {
       Unexpected(pc, "device information of a handle the program never had");
       return;
     }
+    if (StdoutClosed(pc, r)) return;
     // The console output device, or a file on the drive standard output is on.
     r.dx = IsCharacterDevice(pc, r.bx) ? (dos::kDeviceIsCharacter | dos::kDeviceIsConsoleOutput)
                                        : kStdoutDrive;
@@ -220,19 +226,26 @@ struct Session::Answers {
       Unexpected(pc, "duplicate of a handle other than standard output, or a second one");
       return;
     }
+    if (StdoutClosed(pc, r)) return;
     pc.state_.duplicate_open = true;
     r.ax = kDuplicateHandle;
     SetCarry(r, false);
   }
 
-  // INT 21h/4Ch: the end of the program with status AL. DOS closes the
-  // program's handles, so it puts standard output's file on the disk; a
+  // INT 21h/4Ch: the end of the program with status AL.
+  static void Int21_4C(Session& pc, Regs& r) {
+    CloseHandlesAtTheEnd(pc, r);
+    pc.EndProgram(LowByte(r.ax));
+  }
+
+  // As it ends the program DOS closes the handles it left open, so it puts
+  // standard output's file on the disk unless the program closed it; a
   // critical error there goes to the INT 24h handler in place, by now
   // DOS's own, and a plain error is lost.
-  static void Int21_4C(Session& pc, Regs& r) {
+  static void CloseHandlesAtTheEnd(Session& pc, const Regs& r) {
+    if (pc.state_.stdout_closed) return;
     Regs flush = r;
     FlushStdout(pc, flush);
-    pc.EndProgram(LowByte(r.ax));
   }
 
   // INT 21h/62h: BX := the program's PSP.
@@ -249,6 +262,7 @@ struct Session::Answers {
       Unexpected(pc, "commit of a handle other than standard output");
       return;
     }
+    if (StdoutClosed(pc, r)) return;
     FlushStdout(pc, r);
   }
 
@@ -256,25 +270,34 @@ struct Session::Answers {
   // flag left as the caller had it, so that the call reads as done.
   static void LackedFunction(Regs& r) { r.ax &= 0xFF00; }
 
+  // A call on handle 1 once the program closed it fails as DOS fails a
+  // handle it does not know: true when r is that answer.
+  static bool StdoutClosed(Session& pc, Regs& r) {
+    if (r.bx != dos::kStdout || !pc.state_.stdout_closed) return false;
+    r.ax = dos::kErrorInvalidHandle;
+    SetCarry(r, true);
+    return true;
+  }
+
   // DOS puts what it holds of standard output's file on the disk (INT
   // 21h/68h, the close of a handle, the end of the program), and the carry
-  // flag and AX say how it went. A disk that failed under the file
-  // (stdout_flush_error) fails it once; DOS then drops the buffers it could
-  // not write, so that a later try finds nothing to do.
+  // flag and AX say how it went. On a disk that failed under the file
+  // (stdout_flush_error) every try fails alike: what DOS could not write
+  // stays waiting, as on the FreeDOS kernel and on MS-DOS.
   static void FlushStdout(Session& pc, Regs& r) {
     SetCarry(r, false);
-    const auto& error = pc.machine_.faults.stdout_flush_error;
-    if (!error || pc.state_.flush_failed || IsCharacterDevice(pc, dos::kStdout) ||
-        pc.state_.out.size() < error->at_byte) {
+    const auto& fault = pc.machine_.faults.stdout_flush_error;
+    if (!fault || IsCharacterDevice(pc, dos::kStdout) || pc.state_.out.size() < fault->at_byte) {
       return;
     }
     pc.state_.flush_failed = true;
-    if (!error->critical) {
-      r.ax = error->code;
+    const StdoutFlushError& error = *fault;
+    if (!error.critical) {
+      r.ax = error.code;
       SetCarry(r, true);
       return;
     }
-    const auto action = RaiseCriticalError(pc, *error->critical, kWriteError, kStdoutDrive);
+    const auto action = RaiseCriticalError(pc, *error.critical, kWriteError, kStdoutDrive);
     if (action == kCriticalFail) {
       r.ax = dos::kErrorFailOnInt24;
       SetCarry(r, true);

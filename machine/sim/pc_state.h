@@ -24,10 +24,12 @@ struct PcState {
   bool cut_by_break = false;    // the write being answered stopped at a break
   // (Not named stdout, which <cstdio> may define as a macro.)
   FaultyStdout::State faulty_stdout;
-  // Standard output's file: its disk failed when DOS put it there
-  // (stdout_flush_error), and a duplicate of handle 1 is open.
+  // Standard output's file: DOS failed to put it on the disk
+  // (stdout_flush_error), a duplicate of handle 1 is open, handle 1 is
+  // closed.
   bool flush_failed = false;
   bool duplicate_open = false;
+  bool stdout_closed = false;
 };
 
 }  // namespace sim
