@@ -2,6 +2,7 @@
 
 #include "machine/bytes.h"
 #include "machine/door.h"
+#include "machine/dos_handles.h"
 #include "machine/dos_numbers.h"
 #include "machine/exit_hooks.h"
 #include "report/exit_statuses.h"
@@ -17,7 +18,11 @@ char Buffer[kOutputBufferSize];
 uint16_t Buffered = 0;
 // How many bytes at the start of the buffer are whole lines.
 uint16_t Completed = 0;
-bool Console = false;
+// Standard output is a file still open: it takes the report in blocks, and
+// the program closes it before it ends. False for a character device,
+// which takes each line at its end, until DOS has said which it is, and
+// once the file is closed.
+bool File = false;
 // 0 while every hand-over succeeded, else the exit status the failure calls for.
 uint8_t FailureStatus = kExitDone;
 
@@ -43,6 +48,30 @@ void HandOver(uint16_t count) {
   }
 }
 
+// A file's output on the disk before the program gives its INT 24h handler
+// back. DOS takes a file's writes into its buffers and reports them done;
+// it puts them on the disk when a handle of the file is committed or
+// closed, at the latest when it ends the program and closes its handles,
+// with the handlers given back by then: a disk failing there asks the user
+// "Abort, Retry, Fail?" after the program has ended as if its report were
+// there. So the program closes standard output itself, its own handler
+// answering the critical error, and a failure is a refused write. It
+// closes handle 1 rather than committing it (INT 21h/68h, DOS 3.30 on) or
+// closing a duplicate of it (45h, 3Eh): those put the file on the disk as
+// well, but on the FreeDOS kernel and on MS-DOS a write that failed there
+// stays pending, and DOS tries it again as it closes handle 1 at the
+// program's end, with the user's handler. Closing handle 1 is the same
+// call on every DOS from 2.0 and leaves DOS nothing of the file to write
+// then. Nothing goes to standard output after it.
+void CloseOutput() {
+  if (!File) return;
+  const bool closed = machine::CloseHandle(kStdout);
+  // Only now: a break during the call ends the run through EndOnBreak,
+  // which closes it then.
+  File = false;
+  if (!closed && FailureStatus == kExitDone) FailureStatus = kExitWriteError;
+}
+
 // The end of the run on a keyboard break, from inside the DOS call during
 // which DOS acted on it; the INT 23h handler then has DOS end the program
 // with the status returned, and the program's code is not taken up again.
@@ -54,7 +83,8 @@ uint8_t EndOnBreak() {
   // it has already is a line end short of them at most: a line is shorter
   // than the buffer, so a hand-over that cut one left its end in the buffer
   // before the next call to DOS.
-  if (!Console) HandOver(Completed);
+  if (File) HandOver(Completed);
+  CloseOutput();
   machine::WindUp();
   return kExitBreak;
 }
@@ -84,9 +114,12 @@ void AddChar(char c) {
 }
 
 // The output status test that follows every line. A keyboard break is not
-// among it: it ends the run from inside the DOS call (EndOnBreak).
+// among it: it ends the run from inside the DOS call (EndOnBreak). After a
+// failure what DOS holds of a file still goes to the disk, as far as it
+// can, before the handlers are given back.
 void CheckStatus() {
   if (FailureStatus != kExitDone) {
+    CloseOutput();
     WriteToHandle(kStderr, kWriteFailedMessage, sizeof(kWriteFailedMessage) - 1);
     machine::EndProgram(FailureStatus);
   }
@@ -98,14 +131,14 @@ void StartOutput() {
   Buffered = 0;
   Completed = 0;
   FailureStatus = kExitDone;
-  Console = false;
+  File = false;
   machine::SetBreakEnd(EndOnBreak);
 }
 
 void FindOutputDevice() {
   machine::Regs regs = {0x4400, kStdout, 0, 0, 0, 0, 0, 0};
   machine::DosCall(regs);
-  Console = !machine::Carry(regs) && (regs.dx & dos::kDeviceIsCharacter) != 0;
+  File = machine::Carry(regs) || (regs.dx & dos::kDeviceIsCharacter) == 0;
 }
 
 void WriteText(const text::Text& text) {
@@ -120,7 +153,7 @@ void EndLine() {
   AddChar('\r');
   AddChar('\n');
   Completed = Buffered;
-  if (Console) Flush();
+  if (!File) Flush();
   CheckStatus();
 }
 
@@ -131,6 +164,7 @@ void WriteLine(const text::Text& text) {
 
 void FinishOutput() {
   Flush();
+  CloseOutput();
   CheckStatus();
 }
 

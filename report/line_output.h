@@ -4,7 +4,9 @@
 // end. The output status is tested once per line: a failed hand-over ends
 // the program. A keyboard break ends it at once, from inside the DOS call
 // that noticed it, with the output ending at a line end: nothing more on a
-// character device, the lines completed in the buffer in a file.
+// character device, the lines completed in the buffer in a file. However
+// the run ends, a file's output is put on the disk before the handlers are
+// given back.
 #pragma once
 
 #include <cstddef>
@@ -30,7 +32,8 @@ void WriteString(const char* text);  // NUL-terminated
 void EndLine();
 // A whole line: text, then EndLine.
 void WriteLine(const text::Text& text);
-// Hands over what is still buffered and tests the output status.
+// Hands over what is still buffered, has DOS put a file's output on the
+// disk, and tests the output status.
 void FinishOutput();
 
 }  // namespace report

@@ -170,10 +170,13 @@ TEST(FaultBreakTest, ABreakAtEachByteOfTheConsoleOutput) {
   }
 }
 
-// INT 21h calls of a clean run that are not writes of standard output.
+// INT 21h calls of a clean run that are not writes of standard output,
+// leaving out the close of a file run's output, which a console run does
+// not make.
 std::vector<size_t> Questions(const sim::RunResult& run) {
   std::vector<size_t> questions;
   for (size_t i = 0; i < run.calls.size(); ++i) {
+    if (tarnwick_fault::IsCloseOfStdout(run.calls[i])) continue;
     if (run.calls[i].vector == 0x21 && !tarnwick_fault::IsWrite(run.calls[i], 1)) {
       questions.push_back(i);
     }
@@ -245,11 +248,13 @@ TEST(FaultBreakTest, WithBreakOnABreakAtEachCallLeavesAFileOfWholeLines) {
             continue;
           }
           size_t own = 0;
-          if (tarnwick_fault::IsWrite(clean.calls[noticed], 1)) {
+          const size_t question =
+              std::find(questions.begin(), questions.end(), noticed) - questions.begin();
+          if (tarnwick_fault::IsCloseOfStdout(clean.calls[noticed])) {
+            own = s.report.size();  // the close, with the report handed over
+          } else if (tarnwick_fault::IsWrite(clean.calls[noticed], 1)) {
             own = WholeLinesWithin(s, handed + clean.calls[noticed].in.cx);
           } else {
-            const size_t question =
-                std::find(questions.begin(), questions.end(), noticed) - questions.begin();
             own = tarnwick_fault::OfferedBefore(on_console,
                                                 static_cast<int>(console_questions[question]));
           }

@@ -87,6 +87,13 @@ inline bool IsWrite(const sim::Call& call, uint16_t handle) {
   return call.kind == sim::Call::Kind::kWrite && call.in.bx == handle;
 }
 
+// The close of standard output with which the program has DOS put a
+// file's output on the disk before its end (INT 21h/3Eh of handle 1).
+inline bool IsCloseOfStdout(const sim::Call& call) {
+  return call.kind == sim::Call::Kind::kInterrupt && call.vector == 0x21 &&
+         (call.in.ax >> 8) == 0x3E && call.in.bx == 1;
+}
+
 // The program's way out, which follows whatever ended the run: the two
 // vectors given back (INT 24h's with INT 21h/25h, INT 23h's written into
 // the vector table) and the end itself (INT 21h/4Ch).
@@ -97,11 +104,13 @@ inline bool IsWayOut(const sim::Call& call) {
           (function == 0x25 || function == 0x4C));
 }
 
-// The calls after index that are not the way out; the way out comes last.
+// The calls after index that are neither the way out nor the close of a
+// file's output; the way out comes last.
 inline std::vector<sim::Call> CallsAfter(const sim::RunResult& run, size_t index) {
   std::vector<sim::Call> after;
   bool leaving = false;
   for (size_t i = index + 1; i < run.calls.size(); ++i) {
+    if (IsCloseOfStdout(run.calls[i])) continue;
     leaving = leaving || IsWayOut(run.calls[i]);
     if (!leaving) after.push_back(run.calls[i]);
     EXPECT_TRUE(!leaving || IsWayOut(run.calls[i]))

@@ -1,8 +1,10 @@
-// The door of machine/door.h on the host: every call goes to the simulated
-// PC of the session that lives. The DOS side of the door does here what
-// machine/dos does in assembly, through the same INT 21h functions, so that
-// both builds meet the same answers; its state is the session's HostCpu.
+// The door of machine/door.h on the host, and the questions of
+// machine/dos_handles.h: every call goes to the simulated PC of the session
+// that lives. The DOS side of the door does here what machine/dos does in
+// assembly, through the same INT 21h functions, so that both builds meet
+// the same answers; its state is the session's HostCpu.
 #include "machine/door.h"
+#include "machine/dos_handles.h"
 
 #include <cstdio>
 
@@ -140,6 +142,13 @@ int16_t TakeCriticalError() {
   const int16_t error = cpu.critical_error;
   cpu.critical_error = -1;
   return error;
+}
+
+bool CloseHandle(uint16_t handle) {
+  Regs regs = DosFunction(0x3E00);
+  regs.bx = handle;
+  DosCall(regs);
+  return !Carry(regs);
 }
 
 void Exit(uint8_t status) {
