@@ -195,6 +195,8 @@ class Machine:
     bochs_bios: str = "latest"  # or "legacy"
     floppy_b: Path = None
     floppy_b_kind: str = "1_44"  # Bochs's name of its size
+    # B:'s diskette write-protected from the start.
+    floppy_b_read_only: bool = False
     disks: list = dataclasses.field(default_factory=list)  # BIOS 0x80, 0x81
     cdrom: Path = None
     serial: bool = True
@@ -211,6 +213,18 @@ class Key:
     nth: int
     name: str  # QEMU's sendkey name: ctrl-c, ctrl-pause, f
     delay: float
+    mark: bytes = LAUNCH_START
+
+
+@dataclasses.dataclass
+class MonitorCommand:
+    """A command of QEMU's monitor DELAY seconds after the n-th MARK on the
+    debug port, such as "change floppy1 b.img raw read-only" (B:'s
+    diskette write-protected from then on)."""
+
+    nth: int
+    command: str
+    delay: float = 0.0
     mark: bytes = LAUNCH_START
 
 
@@ -233,8 +247,8 @@ class Boot:
 
 def run(machine, floppy, work, keys=()):
     """Boots FLOPPY in MACHINE until LAUNCH.COM -q ends the emulator; KEYS (QEMU
-    only: Key and ScreenDump) are acted on in their order, each once its
-    mark has come."""
+    only: Key, MonitorCommand and ScreenDump) are acted on in their order,
+    each once its mark has come."""
     if machine.emulator == "qemu":
         return run_qemu(machine, floppy, work, list(keys))
     if keys:
@@ -248,7 +262,8 @@ def qemu_command(machine, floppy, log, monitor):
         "-m", "4", "-drive", f"file={floppy},if=floppy,index=0,format=raw",
     ]
     if machine.floppy_b:
-        command += ["-drive", f"file={machine.floppy_b},if=floppy,index=1,format=raw"]
+        read_only = ",readonly=on" if machine.floppy_b_read_only else ""
+        command += ["-drive", f"file={machine.floppy_b},if=floppy,index=1,format=raw{read_only}"]
     for unit, disk in enumerate(machine.disks):
         command += [
             "-drive", f"if=none,id=d{unit},file={disk.path},format=raw",
@@ -354,6 +369,8 @@ def run_qemu_with(machine, floppy, work, keys, monitor_path):
                     time.sleep(key.delay)
                     if isinstance(key, ScreenDump):
                         screens.append(dump_screen(monitor, work / f"screen{len(screens)}.bin"))
+                    elif isinstance(key, MonitorCommand):
+                        monitor.send(key.command)
                     else:
                         monitor.send(f"sendkey {key.name} 50")
                     pending.pop(0)
@@ -434,7 +451,9 @@ def bochs_config(machine, floppy, log, work):
         "mouse: enabled=0",
     ]
     if machine.floppy_b:
-        lines.append(f"floppyb: {machine.floppy_b_kind}={here(machine.floppy_b)}, status=inserted")
+        protected = ", write_protected=1" if machine.floppy_b_read_only else ""
+        lines.append(
+            f"floppyb: {machine.floppy_b_kind}={here(machine.floppy_b)}, status=inserted{protected}")
     for unit, disk in enumerate(machine.disks):
         lines.append(
             f"ata0-{'master' if unit == 0 else 'slave'}: type=disk, path={here(disk.path)}, mode=flat, "

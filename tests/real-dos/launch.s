@@ -2,7 +2,7 @@
 # tests and tells the harness outside the emulator what happened, on the
 # debug port 0xE9 (QEMU's debugcon, Bochs's port_e9_hack).
 #
-#   LAUNCH [-mBYTES] [-w] [-b] [-oDEVICE] [-q] PROGRAM [ARGUMENTS]
+#   LAUNCH [-mBYTES] [-w] [-b] [-c] [-e] [-oDEVICE] [-q] PROGRAM [ARGUMENTS]
 #   LAUNCH -q
 #
 # -mBYTES  the program's memory block is BYTES (rounded down to whole
@@ -16,6 +16,17 @@
 #          sees the call, as if the key had been pressed while DOS loaded
 #          the program. The launcher's own calls, its EXEC among them, pass
 #          untouched, and the hook is gone once the program has ended.
+# -c       the program starts with the critical-error handler the
+#          launcher found (the shell's, which asks the user) rather than the
+#          launcher's own; DOS puts it back when the program ends, and a
+#          critical error DOS meets while ending the program goes there.
+# -e       at the program's first INT 21h call after a write to handle 1
+#          that is neither a write nor an IOCTL call (44h), which a
+#          program writing a report makes only once the report is written,
+#          "launch: written" goes to the debug port and the call waits a
+#          quarter of a second before it goes on to DOS: time for the
+#          harness to change a drive (QEMU's monitor) between the report's
+#          last write and the rest of the program's end.
 # -oDEVICE the program's standard output is DEVICE (or file), opened here
 #          rather than by the shell: a shell that opened it may ask
 #          "Abort, Retry, Fail?" itself when it fails after the program.
@@ -59,9 +70,13 @@ _start:
         movw    $0x2523, %ax
         movw    $ignore_break, %dx
         int     $0x21
-        movw    $0x2524, %ax
-        movw    $fail_critical, %dx
+        movw    $0x3524, %ax
         int     $0x21
+        movw    %bx, found_critical
+        movw    %es, found_critical + 2
+        pushw   %cs
+        popw    %es
+        call    take_critical
 
         call    parse_tail
         jc      fail
@@ -82,10 +97,18 @@ _start:
         je      23f
         call    redirect_output
         jc      fail
-23:     cmpb    $0, break_at_start
+23:     movb    break_at_start, %al
+        orb     end_mark, %al
         je      35f
         call    hook_dos
-35:     movw    $m_start, %si
+35:     cmpb    $0, found_handler
+        je      41f
+        pushw   %ds
+        movw    $0x2524, %ax
+        ldsw    found_critical, %dx
+        int     $0x21
+        popw    %ds
+41:     movw    $m_start, %si
         call    mark
         # EXEC: environment copied from ours, the rest of the tail, our FCBs.
         movw    %cs, %ax
@@ -106,7 +129,9 @@ _start:
         movw    %bx, %es
         cld
         pushf
-        cmpb    $0, break_at_start
+        call    take_critical
+        movb    break_at_start, %al
+        orb     end_mark, %al
         je      36f
         call    unhook_dos
 36:     popf
@@ -172,7 +197,13 @@ fail_critical:
         movb    $3, %al
         iret
 
-# -b: INT 21h passes through break_hook while the program runs.
+take_critical:
+        movw    $0x2524, %ax
+        movw    $fail_critical, %dx
+        int     $0x21
+        ret
+
+# -b, -e: INT 21h passes through dos_hook while the program runs.
 hook_dos:
         movw    $0x3521, %ax
         int     $0x21
@@ -181,7 +212,7 @@ hook_dos:
         pushw   %cs
         popw    %es
         movw    $0x2521, %ax
-        movw    $break_hook, %dx
+        movw    $dos_hook, %dx
         int     $0x21
         ret
 
@@ -193,17 +224,24 @@ unhook_dos:
         popw    %ds
         ret
 
-# The first call from code outside the launcher's segment puts Ctrl-C
-# (scan code 2Eh, character 03h) at the tail of the BIOS's keyboard buffer;
-# every call then goes on to DOS as it came.
-break_hook:
+# Calls from code outside the launcher's segment: with -b the first puts
+# Ctrl-C (scan code 2Eh, character 03h) at the tail of the BIOS's keyboard
+# buffer; with -e the first after a write to handle 1 that is neither a
+# write nor an IOCTL call is marked and held a while. Every call then goes
+# on to DOS as it came.
+dos_hook:
         pushw   %bp
         movw    %sp, %bp
         pushw   %ax
         pushw   %bx
         pushw   %ds
-        movw    %cs, %ax
-        cmpw    %ax, 4(%bp)             # the caller's CS
+        movw    %cs, %bx
+        cmpw    %bx, 4(%bp)             # the caller's CS
+        je      37f
+        cmpb    $0, %cs:end_mark
+        je      42f
+        call    end_hook
+42:     cmpb    $0, %cs:break_at_start
         je      37f
         cmpb    $0, %cs:break_put
         jne     37f
@@ -223,6 +261,39 @@ break_hook:
         popw    %ax
         popw    %bp
         ljmp    *%cs:dos_entry
+
+# -e: the caller's AX is in AX, its BX at -4(BP).
+end_hook:
+        cmpb    $0x40, %ah
+        jne     43f
+        cmpw    $1, -4(%bp)
+        jne     44f
+        movb    $1, %cs:written
+        ret
+43:     cmpb    $0x44, %ah
+        je      44f
+        cmpb    $0, %cs:written
+        je      44f
+        cmpb    $0, %cs:end_marked
+        jne     44f
+        movb    $1, %cs:end_marked
+        pushw   %si
+        pushw   %cs
+        popw    %ds
+        cld
+        movw    $m_written, %si
+        call    mark
+        # five timer ticks, interrupts on
+        sti
+        movw    $0x40, %ax
+        movw    %ax, %ds
+        movw    0x6C, %bx
+45:     movw    0x6C, %ax
+        subw    %bx, %ax
+        cmpw    $5, %ax
+        jb      45b
+        popw    %si
+44:     ret
 
 # Handle 1 becomes the file or device named by output; the old one is kept
 # in saved_output.
@@ -270,7 +341,15 @@ parse_tail:
         jne     39f
         movb    $1, break_at_start
         jmp     3b
-39:     cmpb    $'q', %al
+39:     cmpb    $'c', %al
+        jne     46f
+        movb    $1, found_handler
+        jmp     3b
+46:     cmpb    $'e', %al
+        jne     47f
+        movb    $1, end_mark
+        jmp     3b
+47:     cmpb    $'q', %al
         jne     30f
         movb    $1, quit_after
         jmp     3b
@@ -486,6 +565,7 @@ mark_hex:
 m_start: .asciz "launch: start"
 m_end:   .asciz "launch: end"
 m_done:  .asciz "launch: done"
+m_written: .asciz "launch: written"
 m_error: .asciz "launch: error"
 m_quit:  .asciz "quit\n"
 m_shutdown: .asciz "Shutdown"
@@ -511,11 +591,16 @@ child_ax:       .skip 2
 saved_sp:       .skip 2
 saved_output:   .skip 2
 dos_entry:      .skip 4
+found_critical: .skip 4
 output:         .skip 80
 wait_after:     .skip 1
 quit_after:     .skip 1
 break_at_start: .skip 1
 break_put:      .skip 1
+found_handler:  .skip 1
+end_mark:       .skip 1
+written:        .skip 1
+end_marked:     .skip 1
 program:        .skip 128
 tail:           .skip 130
         .balign 2

@@ -26,7 +26,7 @@ sys.dont_write_bytecode = True  # nothing of the run left in the source tree
 sys.path.insert(0, str(Path(__file__).resolve().parent.parent))
 import dos_boot  # noqa: E402
 from report_difference import report_difference  # noqa: E402
-from dos_boot import Disk, HarnessError, Key, Machine, ScreenDump, make_media  # noqa: E402
+from dos_boot import Disk, HarnessError, Key, Machine, MonitorCommand, ScreenDump, make_media  # noqa: E402
 from kernels import KERNELS, ROOT  # noqa: E402
 
 PROBE_TO_MACHINE = ROOT / "tools" / "bench" / "probe-to-machine"
@@ -461,6 +461,62 @@ def run_break_at_start(kernel, build, work):
     expect(rows == [BREAK_ECHO], f"a break waiting at start: the screen shows {rows}, expected DOS's ^C alone")
 
 
+# The disk failing under the report's file at the end: B: write-protected
+# from the start, the report appended (>>) to a file there, or made
+# read-only through QEMU's monitor between the report's last write and the
+# rest of the program's end (LAUNCH.COM -e holds that call while the
+# harness changes the diskette). DOS took every write into its buffers; the
+# program must find the failure while its own critical-error handler is in
+# place and end with 102 and its line. LAUNCH.COM -c gives it the shell's
+# handler to give back, so that a failure left for DOS to meet as it ends
+# the program would ask "Abort, Retry, Fail?" there; -q ends the emulator
+# after the program, before the shell closes the file it redirected, where
+# DOS asks again on the shell's behalf on every kernel here (the shell's
+# question, not the program's).
+DISK_FAILURES = {"disk-protected-append": True, "disk-read-only-at-end": False}
+APPENDED = b"x" * 100
+# DOS's question on the screen: "(A)bort, (F)ail?" and the like on FreeDOS
+# and Enhanced DR-DOS, "Abort, Retry, Fail?" on MS-DOS.
+DOS_ASKS = ("bort", "ail?")
+
+
+def run_disk_failure(kernel, name, build, work):
+    protected = DISK_FAILURES[name]
+    b = dos_boot.fat_floppy(kernel, work / "b.img", 1440)
+    redirect = ">"
+    events = []
+    if protected:
+        (work / "OUT.TXT").write_bytes(APPENDED)
+        dos_boot.mtools("mcopy", "-i", str(b), str(work / "OUT.TXT"), "::OUT.TXT")
+        redirect = ">>"
+    else:
+        events.append(MonitorCommand(0, f"change floppy1 {b} raw read-only", mark=b"launch: written"))
+    events.append(ScreenDump(0, b"launch: end"))
+    floppy = dos_boot.make_boot_floppy(kernel, work, programs(build), "\n".join([
+        r"A:\TARNWICK.COM > A:\FULL.TXT",
+        kernel.keep_status("FULL.ST"),
+        "CLS",
+        rf"A:\LAUNCH.COM -w -c -e -q A:\TARNWICK.COM {redirect} B:\OUT.TXT",
+    ]))
+    try:
+        boot = dos_boot.run(Machine(floppy_b=b, floppy_b_read_only=protected), floppy, work, events)
+    except HarnessError as stuck:
+        if all(word in str(stuck) for word in DOS_ASKS):
+            raise CaseFailed(f"DOS asked the user as the program ended: {stuck}")
+        raise
+    full = read(floppy, "FULL.TXT")
+    expect(dos_boot.read_status(floppy, "FULL.ST") == 0, "the report to A: did not end with 0")
+    expect(b"launch: written\n" in boot.log, f"the program made no call after its report: {boot.log!r}")
+    expect(b"launch: end 0066\n" in boot.log, f"the program did not end with 102 (0x66): {boot.log!r}")
+    expect_only_line(boot.screens[0], WRITE_FAILED)
+    written = dos_boot.read_back(b, "OUT.TXT")
+    if protected:
+        expect(written == APPENDED, f"the write-protected file changed: {written[:80]!r}")
+    else:
+        expect(written is None or full.startswith(written),
+               f"the file on B: is not the report's start: {written[:80]!r}")
+
+
 # Too little memory: LAUNCH.COM gives TARNWICK.COM a block of the least it
 # runs in, and one paragraph less. Start-up puts the stack at the block's
 # top wherever DOS put SP, so the least is the stack's lowest top (the end
@@ -537,6 +593,8 @@ def case_runner(kernel, case):
         return lambda build, work: run_full_disk(kernel, case, build, work)
     if case == "aux":
         return lambda build, work: run_aux(kernel, build, work)
+    if case in DISK_FAILURES:
+        return lambda build, work: run_disk_failure(kernel, case, build, work)
     if case == "memory":
         return lambda build, work: run_memory(kernel, build, work)
     if case == "statuses":
