@@ -43,7 +43,8 @@ SECTIONS
    least block is __stack_lowest_top bytes, PSP included.
    __stack_depth: what TARNWICK.COM itself uses, the deepest it went on the
    emulated 8086 over the machine files of tests/machines and tests/faults
-   (1,630 bytes), rounded up to leave room for small changes; the tests
+   (docs/dos-program.md gives the figure, which tests/figures holds to the
+   build), rounded up to leave room for small changes; the tests
    (com_memory_test.cpp) hold every such run under it.
    __stack_margin: what a real PC adds on that stack and the simulated one
    does not: the 6-byte frame of each INT the program issues, the registers
