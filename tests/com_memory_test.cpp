@@ -42,17 +42,9 @@ uint32_t MapSymbol(const std::string& name) {
 }
 
 // The least memory TARNWICK.COM runs with: the top of the memory, where its
-// stack starts wherever DOS put SP, must leave the stack its bytes above
-// the end of BSS.
+// stack starts wherever DOS put SP (below the top, or past the memory's
+// end), must leave the stack its bytes above the end of BSS.
 uint32_t Limit() {
-  return Paragraphs(MapSymbol("__stack_lowest_top"));
-}
-
-// The same where DOS put SP past the memory's end: start-up then takes the
-// stack down to the memory's top, and the two bytes below SP are not lost.
-// (It differs from Limit() when the stack's lowest top is 0 or 15 bytes
-// past a paragraph boundary.)
-uint32_t LimitWithTheStackPastTheEnd() {
   return Paragraphs(MapSymbol("__stack_lowest_top"));
 }
 
@@ -277,7 +269,7 @@ std::vector<uint8_t> WithStackAtTheSegmentsTop(std::vector<uint8_t> image) {
 }
 
 TEST(TarnwickMemoryTest, AStackDosPutPastTheEndOfTheMemoryMovesIntoIt) {
-  const uint32_t limit = LimitWithTheStackPastTheEnd();
+  const uint32_t limit = Limit();
   const std::vector<uint8_t> image =
       WithStackAtTheSegmentsTop(tarnwick_com::Program("TARNWICK.COM"));
   const sim::Machine sample = sim::SampleMachine();
