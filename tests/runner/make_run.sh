@@ -7,8 +7,9 @@
 # A bad medium must give exit status 2, nothing on standard output and one
 # line on standard error that names the file and what is wrong with it, and
 # never an exit status of the program, which did not run. When DOSBox itself
-# fails, or the runner cannot make its own files, the status is 125. When the program ran, standard output is the
-# report alone and standard error one line with its exit status.
+# fails, or the runner cannot make its own files, the status is 125. When
+# the program ran, standard output is the report alone and standard error
+# one line with its exit status.
 set -u
 
 case_name=$1
