@@ -129,7 +129,7 @@ TEST_P(FaultDiskTest, TheDiskFailingFromEachHandOverOnAndAtTheEndIsARefusedWrite
 // A disk that does not fail: the report is on it and the status 0, the
 // file closed; on the console nothing is asked beyond what a run always
 // asks, and a failing disk there means nothing.
-TEST_P(FaultDiskTest, AGoodDiskHoldsTheReportAndTheConsoleIsNotCommitted) {
+TEST_P(FaultDiskTest, AGoodDiskHoldsTheReportAndTheConsoleIsLeftAsItWas) {
   for (const Subject& s : tarnwick_fault::Subjects()) {
     for (const Version& version : kVersions) {
       const std::string what = s.name + ", DOS " + version.name;
