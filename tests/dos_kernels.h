@@ -1,7 +1,8 @@
 // The DOS kernels whose habits the simulated DOS plays (machine/sim/
 // dos_habits.h): FreeDOS's, Microsoft's and Enhanced DR-DOS's, as measured
-// and as their sources have it. Where they put a .COM's stack is left at
-// the block's top here: the memory tests set it themselves.
+// and as their sources have it. Where they put a .COM's stack is left as
+// the default here (2 bytes below the block's top): the memory tests set it
+// themselves.
 #pragma once
 
 #include <string>
