@@ -23,9 +23,9 @@ enum class BreakEcho {
   kStdout,   // standard output, so into the file when it is redirected
 };
 
-// The top of a block under 64 KB less the default: where DOS puts a .COM's
-// SP, on the zero word it pushes there. A larger block always has SP at
-// FFFEh.
+// How far below the top of a block under 64 KB DOS puts a .COM's SP by
+// default: 2 bytes, for the zero word it pushes there. A block of 64 KB or
+// more always gets SP = FFFEh.
 constexpr uint16_t kComStackBelowTop = 2;
 
 struct DosHabits {
