@@ -399,12 +399,14 @@ def check_file_after_break(kernel, output, full, run):
     expect(not output or output.endswith(b"\r\n"), f"run {run}: the file ends inside a line")
 
 
-# Where DOS's ^C stands on the screen. FreeDOS and MS-DOS write it where
-# the cursor is, after the part of the line already shown (MS-DOS looks for
-# a break at every 64th character written to the console, so that part is
-# often long). Enhanced DR-DOS may write it at column 0 after a line's CR,
-# over the start of that line: "^Cive E:" for "Drive E:".
-ECHO_OVER_LINE = {"freedos": False, "edrdos": True, "msdos4": False}
+# Where DOS's ^C stands on the screen. Every kernel writes it where the
+# cursor is: after the part of the line already shown (MS-DOS looks for a
+# break at every 64th character written to the console, so that part is
+# often long), or at column 0 over the whole line when it noticed the key
+# between the line's CR and its LF ("^CT 21,4408     Removable: TRUE" on
+# FreeDOS). Enhanced DR-DOS may also write it at column 0 over a line shown
+# only in part: "^Cive E:" for "Drive E:".
+ECHO_OVER_PART = {"freedos": False, "edrdos": True, "msdos4": False}
 
 
 def check_screen_after_break(kernel, rows, report, run):
@@ -420,11 +422,15 @@ def check_screen_after_break(kernel, rows, report, run):
     shown = [line.rstrip() for line in report]
 
     def ends_line(line):
-        # the part of LINE shown, then ^C; or ^C over the start of LINE
+        # the part of LINE shown, then ^C
         if row.endswith(BREAK_ECHO) and line.startswith(row[: -len(BREAK_ECHO)]):
             return True
-        under = row[len(BREAK_ECHO) :]
-        return ECHO_OVER_LINE[kernel.name] and row.startswith(BREAK_ECHO) and line[len(BREAK_ECHO) :].startswith(under)
+        # ^C at column 0 over LINE: over the whole of it, or (Enhanced DR-DOS)
+        # over the part shown
+        if not row.startswith(BREAK_ECHO):
+            return False
+        under, rest = row[len(BREAK_ECHO) :], line[len(BREAK_ECHO) :]
+        return under == rest or (ECHO_OVER_PART[kernel.name] and rest.startswith(under))
 
     # k lines whole before the cut one: row k, or the last row but one once
     # the screen has scrolled.
