@@ -308,29 +308,36 @@ def expect_only_lines(rows, lines):
 # goes to the console, or to a file after BREAK ON, several runs a boot, each
 # key a little later after its run's start. A key that came after the
 # program had ended (status 0, the whole report) did not land: it tests
-# nothing, but too few landed keys fail the case.
+# nothing, but too few landed keys fail the case. The delays spread over
+# the run: on the slowed processor the report to a file ends some 0.1 s
+# after its start (keys at 0.12 and 0.15 s never landed, one at 0.09 s half
+# the time), to the console past 0.15 s.
 BREAK_KEYS = {"ctrl-c": "ctrl-c", "ctrl-break": "ctrl-pause"}
-BREAK_DELAYS = (0.0, 0.03, 0.06, 0.09, 0.12, 0.15)
+BREAK_DELAYS = {
+    "console": (0.0, 0.03, 0.06, 0.09, 0.12, 0.15),
+    "file": (0.0, 0.015, 0.03, 0.045, 0.06, 0.075),
+}
 LEAST_LANDED = 2
 
 
 def run_break(kernel, key, where, build, work):
     to_file = where == "file"
+    delays = BREAK_DELAYS[where]
     lines = [r"A:\TARNWICK.COM > A:\FULL.TXT"]
     if to_file:
         lines.append("BREAK ON")
-    for run in range(len(BREAK_DELAYS)):
+    for run in range(len(delays)):
         if to_file:
             lines += [rf"A:\LAUNCH.COM -w A:\TARNWICK.COM > A:\OUT{run}.TXT", kernel.keep_status(f"OUT{run}.ST")]
         else:
             lines += ["CLS", r"A:\LAUNCH.COM -w A:\TARNWICK.COM", kernel.keep_status(f"OUT{run}.ST"),
                       rf"A:\SCREEN.COM > A:\OUT{run}.SCR"]
     floppy = dos_boot.make_boot_floppy(kernel, work, programs(build), "\n".join(lines))
-    keys = [Key(run, BREAK_KEYS[key], delay) for run, delay in enumerate(BREAK_DELAYS)]
+    keys = [Key(run, BREAK_KEYS[key], delay) for run, delay in enumerate(delays)]
     dos_boot.run(Machine(slow=True), floppy, work, keys)
     full = read(floppy, "FULL.TXT")
     landed = 0
-    for run in range(len(BREAK_DELAYS)):
+    for run in range(len(delays)):
         status = dos_boot.read_status(floppy, f"OUT{run}.ST")
         expect(status in (0, 255), f"run {run}: status {status}, expected 255 (or 0 for a late key)")
         if to_file:
@@ -348,8 +355,8 @@ def run_break(kernel, key, where, build, work):
                 continue
             check_screen_after_break(kernel, rows, full.decode("latin-1").split("\r\n"), run)
         landed += 1
-    expect(landed >= LEAST_LANDED, f"only {landed} of {len(BREAK_DELAYS)} keys landed in a run")
-    print(f"{landed} of {len(BREAK_DELAYS)} keys landed")
+    expect(landed >= LEAST_LANDED, f"only {landed} of {len(delays)} keys landed in a run")
+    print(f"{landed} of {len(delays)} keys landed")
 
 
 # Where DOS writes its ^C CR LF when it acts on a break. FreeDOS: on the
