@@ -373,7 +373,7 @@ def program_bytes(kernel, output, what):
     """The bytes the program wrote into a redirected file, DOS's echo of a
     break taken out where the kernel writes one there; its place is held to
     the kernel's habit."""
-    echoes = find_all(output, FILE_ECHO)
+    echoes = dos_boot.find_all(output, FILE_ECHO)
     if not ECHO_INTO_FILE[kernel.name]:
         expect(BREAK_ECHO.encode() not in output, f"{what}: ^C in the file ({kernel.title} writes none there)")
         return output
@@ -386,14 +386,6 @@ def program_bytes(kernel, output, what):
     rest = output[:at] + output[at + len(FILE_ECHO) :]
     expect(BREAK_ECHO.encode() not in rest, f"{what}: a ^C of the program's in the file")
     return rest
-
-
-def find_all(text, part):
-    found, at = [], text.find(part)
-    while at >= 0:
-        found.append(at)
-        at = text.find(part, at + 1)
-    return found
 
 
 def check_file_after_break(kernel, output, full, run):
