@@ -5,15 +5,18 @@
 #include <gtest/gtest.h>
 
 #include <fstream>
+#include <map>
 #include <set>
 #include <sstream>
 #include <string>
+#include <vector>
 
 #include "machine/sim/com_run.h"
 #include "machine/sim/session.h"
 #include "tests/com_support.h"
 #include "tests/to8086/cases.h"
 #include "tools/to8086/msp430_source.h"
+#include "tools/to8086/passes.h"
 #include "tools/to8086/register_map.h"
 
 namespace to8086_test {
@@ -61,13 +64,15 @@ TEST_P(Differential, TranslatedCodeComputesWhatTheHostComputes) {
 // XLATCASE.COM compiled for speed (-Os), XLATCASZ.COM for size (-Oz).
 INSTANTIATE_TEST_SUITE_P(Builds, Differential, testing::Values("XLATCASE.COM", "XLATCASZ.COM"));
 
-// An operand form as the translator tells them apart.
-std::string Form(const to8086::Operand& operand, to8086::Width width) {
+// An operand form as the translator tells them apart, with the registers
+// where the operand's routine keeps them.
+std::string Form(const to8086::Operand& operand, to8086::Width width,
+                 const to8086::RegisterMap& homes) {
   const char* size = width == to8086::Width::Byte ? ".b " : ".w ";
   auto home = [&](int reg) -> std::string {
     if (reg == 1) return "stack";
     if (reg == 2) return "status";
-    const to8086::RegisterHome& h = to8086::HomeOf(reg);
+    const to8086::RegisterHome& h = homes.HomeOf(reg);
     if (h.kind == to8086::RegisterHome::Memory) return "memory register";
     if (h.kind != to8086::RegisterHome::Cpu) return "other";
     return h.addresses ? "base register" : h.low.empty() ? "word register" : "byte register";
@@ -99,11 +104,20 @@ TEST(DifferentialCoverage, CoversEveryOperandForm) {
   ASSERT_TRUE(in.good());
   std::stringstream text;
   text << in.rdbuf();
+  const std::vector<to8086::SourceLine> lines = to8086::ParseSource(text.str());
+  const std::vector<to8086::LineSection> sections = to8086::Sections(lines);
+  std::vector<to8086::CodeNode> nodes =
+      to8086::FuseIdioms(lines, to8086::Normalise(lines, sections));
+  to8086::ControlFlow(lines, sections, nodes);
+  to8086::AllocateRegisters(lines, sections, nodes);
+  std::map<size_t, to8086::RegisterMap> homes;
+  for (const to8086::CodeNode& node : nodes) homes[node.line] = node.homes;
   std::set<std::string> seen;
-  for (const to8086::SourceLine& line : to8086::ParseSource(text.str())) {
+  for (size_t i = 0; i < lines.size(); ++i) {
+    const to8086::SourceLine& line = lines[i];
     if (line.kind != to8086::SourceLine::Code || line.instruction.mnemonic[0] == 'j') continue;
     for (const to8086::Operand& operand : line.instruction.operands) {
-      seen.insert(Form(operand, line.instruction.width));
+      seen.insert(Form(operand, line.instruction.width, homes[i]));
     }
   }
   for (const char* form : {".w register in base register",

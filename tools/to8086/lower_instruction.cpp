@@ -37,7 +37,7 @@ void Lowering::TwoOperand(const Instruction& ins) {
   // Both in memory: the source goes to AX before the destination's address
   // is formed, which may need BP for itself.
   const bool memory_destination =
-      !register_destination || HomeOf(dst.reg).kind == RegisterHome::Memory;
+      !register_destination || homes_.HomeOf(dst.reg).kind == RegisterHome::Memory;
   if (source.kind == Loc::Mem && memory_destination) {
     Emit(x86::Op::Mov, Sized(width), width == Width::Word ? source.word : source.byte,
          width == Width::Word ? kAx : kAl);
@@ -294,8 +294,8 @@ void Lowering::Run(const Instruction& ins) {
 }  // namespace lowering
 
 Lowered LowerInstruction(const Instruction& normalised, const MachineState& before,
-                         unsigned live_after) {
-  lowering::Lowering lowering(before, live_after);
+                         unsigned live_after, const RegisterMap& homes) {
+  lowering::Lowering lowering(before, live_after, homes);
   lowering.Run(normalised);
   return Lowered{std::move(lowering.code()), lowering.state()};
 }

@@ -5,6 +5,7 @@
 
 #include "tools/to8086/machine_state.h"
 #include "tools/to8086/msp430_source.h"
+#include "tools/to8086/register_map.h"
 #include "tools/to8086/x86.h"
 
 namespace to8086 {
@@ -15,10 +16,10 @@ struct Lowered {
 };
 
 // The 8086 code for the normalised instruction, given the machine state
-// before it and the flags that may be read after it (live_after), and the
-// state it leaves. Throws std::invalid_argument with the reason when it
-// cannot be done exactly.
+// before it, the flags that may be read after it (live_after) and where its
+// routine keeps the registers (homes), and the state it leaves. Throws std::invalid_argument with
+// the reason when it cannot be done exactly.
 Lowered LowerInstruction(const Instruction& normalised, const MachineState& before,
-                         unsigned live_after);
+                         unsigned live_after, const RegisterMap& homes = RegisterMap());
 
 }  // namespace to8086

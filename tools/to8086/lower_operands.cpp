@@ -20,7 +20,7 @@ x86::Operand Lowering::Address(int reg, const std::string& displacement) {
     }
     return x86::MemoryAt(offset - state_.bp_value, Reg::Bp);
   }
-  const RegisterHome& home = HomeOf(reg);
+  const RegisterHome& home = homes_.HomeOf(reg);
   if (home.kind == RegisterHome::Cpu && home.addresses) return x86::Memory(displacement, home.reg);
   if (home.kind != RegisterHome::Cpu && home.kind != RegisterHome::Memory) {
     Refuse("r" + std::to_string(reg) + " as an address");
@@ -34,7 +34,7 @@ x86::Operand Lowering::Address(int reg, const std::string& displacement) {
 }
 
 Loc Lowering::RegisterLoc(int reg, bool source) {
-  const RegisterHome& home = HomeOf(reg);
+  const RegisterHome& home = homes_.HomeOf(reg);
   Loc loc;
   loc.home = reg;
   switch (home.kind) {
@@ -91,7 +91,7 @@ Loc Lowering::Source(const Operand& operand, Width width) {
       return InMemory(operand);
     case Mode::IndirectIncrement: {
       const int reg = operand.reg;
-      const RegisterHome& home = HomeOf(reg);
+      const RegisterHome& home = homes_.HomeOf(reg);
       const long step = width == Width::Byte ? 1 : 2;
       if (home.kind == RegisterHome::Cpu && home.addresses) {
         const x86::Operand word = x86::Register(home.reg);

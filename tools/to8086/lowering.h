@@ -78,7 +78,8 @@ inline bool IsStack(const Loc& loc) {
 // as they change it, from the state before the instruction.
 class Lowering {
  public:
-  Lowering(const MachineState& before, unsigned live_after) : state_(before), live_(live_after) {
+  Lowering(const MachineState& before, unsigned live_after, const RegisterMap& homes)
+      : state_(before), live_(live_after), homes_(homes) {
     state_.reached = true;
   }
 
@@ -136,6 +137,7 @@ class Lowering {
 
   MachineState state_;
   unsigned live_;
+  const RegisterMap& homes_;
   std::vector<x86::Instruction> code_;
   std::vector<x86::Instruction> after_;  // after the body: autoincrements
   int temporary_ = 0;                    // bytes this lowering has pushed for itself

@@ -10,6 +10,7 @@
 
 #include "tools/to8086/machine_state.h"
 #include "tools/to8086/msp430_source.h"
+#include "tools/to8086/register_map.h"
 #include "tools/to8086/x86.h"
 
 namespace to8086 {
@@ -34,6 +35,16 @@ struct CodeNode {
   bool entry = false;
   // Liveness: the flags read on some path after it.
   unsigned live_after = 0;
+  // AllocateRegisters: where its routine keeps the registers.
+  RegisterMap homes;
+  // AllocateRegisters: the homes of each routine's registers. In a code
+  // section that holds one routine clang compiled (one .type NAME,@function),
+  // the callee-saved registers it uses most, by the weight of its
+  // instructions' operands, get the 8086 registers among their homes;
+  // elsewhere every register keeps the home register_map.h gives it.
+  void AllocateRegisters(const std::vector<SourceLine>& lines,
+                         const std::vector<LineSection>& sections, std::vector<CodeNode>& nodes);
+
   // FlagStates: the machine state it starts from, and its 8086 code as
   // lowered from that state, or why it cannot be lowered (refusal, then
   // code is empty).
@@ -64,6 +75,14 @@ void ControlFlow(const std::vector<SourceLine>& lines, const std::vector<LineSec
 // Liveness: the flags each node's successors may still read, backwards to a
 // fixed point.
 void Liveness(std::vector<CodeNode>& nodes);
+
+// AllocateRegisters: the homes of each routine's registers. In a code
+// section that holds one routine clang compiled (one .type NAME,@function),
+// the callee-saved registers it uses most, by the weight of its
+// instructions' operands, get the 8086 registers among their homes;
+// elsewhere every register keeps the home register_map.h gives it.
+void AllocateRegisters(const std::vector<SourceLine>& lines,
+                       const std::vector<LineSection>& sections, std::vector<CodeNode>& nodes);
 
 // FlagStates: the machine state before each node, forwards to a fixed point
 // and met at labels, and each node's 8086 code from it. Code no path reaches

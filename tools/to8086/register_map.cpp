@@ -1,6 +1,7 @@
 #include "tools/to8086/register_map.h"
 
 #include <array>
+#include <utility>
 
 #include "tools/to8086/x86_names.h"
 
@@ -47,6 +48,18 @@ const std::array<RegisterHome, 16> kHomes = {
 
 const RegisterHome& HomeOf(int number) {
   return kHomes.at(static_cast<size_t>(number));
+}
+
+const RegisterHome& RegisterMap::HomeOf(int number) const {
+  return to8086::HomeOf(taken.at(static_cast<size_t>(number)));
+}
+
+void RegisterMap::Trade(int a, int b) {
+  std::swap(taken.at(static_cast<size_t>(a)), taken.at(static_cast<size_t>(b)));
+}
+
+bool IsCalleeSaved(int number) {
+  return number >= 4 && number <= 10;
 }
 
 bool IsStackPointer(int number) {

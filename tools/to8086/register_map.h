@@ -30,11 +30,16 @@
 // code runs, DS = ES = SS = CS (one segment, as DOS loads a .COM) and the
 // direction flag is clear.
 //
+// Within a routine, r4..r10 may trade homes (RegisterMap below): the
+// routine still keeps every one of the homes above for its caller.
+//
 // The registers with byte halves (BX, CX, DX) hold the three registers
 // clang uses most for bytes; SI and DI hold the ones it uses most as
 // pointers, so that x(r10) and @r9 are plain 8086 addressing.
 #pragma once
 
+#include <array>
+#include <cstdint>
 #include <string>
 
 #include "tools/to8086/x86.h"
@@ -52,8 +57,27 @@ struct RegisterHome {
   std::string low;   // its low byte ("%bl", the same word in memory), empty if none
 };
 
-// The home of MSP430 register number (0..15).
+// The home of MSP430 register number (0..15) in the map above.
 const RegisterHome& HomeOf(int number);
+
+// The homes in one routine: the map above, or one in which callee-saved
+// registers (r4..r10) have traded homes. A trade is invisible to the
+// routine's callers and callees: the routine keeps every callee-saved home,
+// whichever of its registers lives there, and the argument, result and
+// scratch registers never trade (allocate_registers.cpp chooses).
+struct RegisterMap {
+  // taken[n]: the register of the map above whose home register n takes.
+  std::array<uint8_t, 16> taken = {0, 1, 2, 3, 4, 5, 6, 7, 8, 9, 10, 11, 12, 13, 14, 15};
+
+  const RegisterHome& HomeOf(int number) const;
+  // Registers a and b trade homes.
+  void Trade(int a, int b);
+  bool operator==(const RegisterMap& other) const { return taken == other.taken; }
+};
+
+// Whether number is one of the registers a routine keeps for its caller
+// (r4..r10).
+bool IsCalleeSaved(int number);
 
 // Whether number is the MSP430 register that is the 8086 stack pointer; false
 // for -1, the register of an operand that has none.
