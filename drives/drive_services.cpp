@@ -50,13 +50,15 @@ uint8_t FixedDiskCount() {
 }
 
 bool GetDriveParams(uint16_t drive, DriveParams& params) {
-  SetLastError(0);
   Regs regs;
   machine::DriveParameters(machine::LowByte(drive), regs);
+  // LastError is set once, after the call: most of the report's 256 calls
+  // fail, and this keeps their way out short.
   if (machine::Carry(regs)) {
     SetLastError(machine::HighByte(regs.ax));
     return false;
   }
+  SetLastError(0);
   const uint8_t cl = machine::LowByte(regs.cx);
   params.Count = machine::LowByte(regs.dx);
   params.DriveType = machine::LowByte(regs.bx);

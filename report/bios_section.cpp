@@ -76,20 +76,22 @@ void ReportBiosSection() {
   const bool present = (drives::BiosEquipment() & 0x0001) != 0;
   WriteValueLine("BIOS.EQUIP.FLOP", format::BoolText(present));
   WriteValueLine("MEM.FIXED.TOTAL", format::Hex8(drives::FixedDiskCount()));
-  for (uint16_t drive = 0x00; drive <= 0xFF; ++drive) ReportBiosDrive(drive);
+  uint16_t drive = 0x00;
+  do ReportBiosDrive(drive);  // the test at the end: one jump a drive less
+  while (++drive <= 0xFF);
 }
 
 void ReportBiosDrive(uint16_t drive) {
   drives::DriveParams params;  // read only when the call answered
   const bool ok = drives::GetDriveParams(drive, params);
-  const uint16_t error = drives::LastError;
+  // FailureShown leaves LastError as the call left it.
   if (!ok && !FailureShown(drive)) return;
   Text arguments = text::EmptyText();
   AddHex(arguments, drive, 2);
   if (ok) {
     ReportDriveAnswer(drive, params, arguments);
   } else {
-    text::Append(arguments, format::BiosErrorText(error));
+    text::Append(arguments, format::BiosErrorText(drives::LastError));
     WriteMessage("BIOS.DRIVE.CHECK", arguments, true);
   }
 }
