@@ -2,6 +2,7 @@
 
 #include "format/primitives.h"
 #include "format/templates.h"
+#include "machine/scratch.h"
 #include "messages/message_table.h"
 
 namespace format {
@@ -37,12 +38,12 @@ Text ErrorText(const char* templateKey, uint8_t length, uint16_t code) {
 // there are none.
 Text FlagNames(const Text& prefix, uint16_t value) {
   // Scratch Texts (text/text.h): on the stack, 178 bytes more.
-  static Text key;
-  static Text joiner;
-  static Text fallbackName;
-  static Text itemTemplate;
-  static Text item;
-  static Text filled;
+  SCRATCH_STORAGE("flag_key") static Text key;
+  SCRATCH_STORAGE("flag_joiner") static Text joiner;
+  SCRATCH_STORAGE("flag_fallbackName") static Text fallbackName;
+  SCRATCH_STORAGE("flag_itemTemplate") static Text itemTemplate;
+  SCRATCH_STORAGE("flag_item") static Text item;
+  SCRATCH_STORAGE("flag_filled") static Text filled;
   text::Assign(key, prefix);
   text::AppendString(key, ".FLAG");
   // Looked up once, before the bits are gone through.

@@ -2,6 +2,7 @@
 
 #include "format/primitives.h"
 #include "machine/bytes.h"
+#include "machine/scratch.h"
 #include "messages/message_table.h"
 
 namespace format {
@@ -24,7 +25,7 @@ namespace {
 __attribute__((noinline)) void SubstituteInPasses(Text& text, const Text& arguments) {
   // A scratch Text (text/text.h): on the stack, 22 bytes and some 550
   // instructions a report more.
-  static Text placeholder;
+  SCRATCH_STORAGE("placeholder") static Text placeholder;
   const char* item = arguments.chars;
   const char* const end = item + arguments.length;
   uint16_t index = 0;
@@ -62,7 +63,7 @@ void FormatTemplateInto(Text& result, const Text& templateText, const Text& argu
 }
 
 void Substitute(Text& text, const Text& arguments) {
-  static Text unfilled;  // a scratch Text (text/text.h)
+  SCRATCH_STORAGE("substitute") static Text unfilled;  // a scratch Text (text/text.h)
   text::Assign(unfilled, text);
   FormatTemplateInto(text, unfilled, arguments);
 }
@@ -103,7 +104,7 @@ Text FormatMessageOf(const char* key, size_t length, bool matchable, const Text&
                      bool withColumn) {
   // The template is built in a scratch Text (text/text.h) and filled
   // straight into the result.
-  static Text unfilled;
+  SCRATCH_STORAGE("message") static Text unfilled;
   if (withColumn) {
     BuildLabel(unfilled, key, length, matchable);
   } else {

@@ -1,6 +1,7 @@
 #include "messages/message_table.h"
 
 #include "machine/bytes.h"
+#include "machine/scratch.h"
 
 namespace messages {
 
@@ -39,7 +40,7 @@ void AppendMessage(Text& text, const char* base, size_t baseLength, const char* 
                    size_t suffixLength) {
   // A scratch Text (text/text.h), as the next function's: on the stack,
   // the two cost 52 bytes and some 270 instructions a report more.
-  static Text key;
+  SCRATCH_STORAGE("two_parts") static Text key;
   key.length = 0;
   text::AppendChars(key, base, baseLength);
   text::AppendChars(key, suffix, suffixLength);
@@ -47,7 +48,7 @@ void AppendMessage(Text& text, const char* base, size_t baseLength, const char* 
 }
 
 void AppendMessage(Text& text, const Text& base, const char* suffix) {
-  static Text key;  // a scratch Text, as the previous function's
+  SCRATCH_STORAGE("text_and_suffix") static Text key;  // a scratch Text, as the previous function's
   text::Assign(key, base);
   text::AppendString(key, suffix);
   AppendMessage(text, key);

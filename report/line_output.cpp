@@ -5,6 +5,7 @@
 #include "machine/dos_handles.h"
 #include "machine/dos_numbers.h"
 #include "machine/exit_hooks.h"
+#include "machine/scratch.h"
 #include "report/exit_statuses.h"
 
 namespace report {
@@ -14,7 +15,8 @@ namespace {
 using dos::kStderr;
 using dos::kStdout;
 
-char Buffer[kOutputBufferSize];
+// Only the bytes before Buffered are read.
+SCRATCH_STORAGE("buffer") char Buffer[kOutputBufferSize];
 uint16_t Buffered = 0;
 // How many bytes at the start of the buffer are whole lines.
 uint16_t Completed = 0;

@@ -26,7 +26,9 @@ static_assert(sizeof(Text) == 256, "Text is a length byte and 255 characters");
 // TARNWICK.COM (which must stay within 8 KB) and instructions of every
 // report. Each such Text serves one call of its function, is never handed
 // out and is not read after the call; none of these functions calls itself,
-// directly or through another.
+// directly or through another. Each call writes what it reads of them
+// first, so they are SCRATCH_STORAGE (machine/scratch.h): not zeroed at
+// start-up.
 
 // Appends count bytes of source, keeping at most kTextCapacity characters.
 // source does not lie among the characters appended to.

@@ -1,7 +1,8 @@
 /* A DOS .COM image: one segment, loaded at offset 0x100 after the PSP, entry
    at its first byte. Code, read-only data and data follow each other in the
    file; BSS comes after the end of the file and is zeroed by the start-up
-   code. The stack sits at the top of the segment. */
+   code, all but the scratch storage at its start. The stack sits at the top
+   of the segment. */
 OUTPUT_FORMAT("elf32-i386")
 OUTPUT_ARCH(i386)
 ENTRY(_start)
@@ -18,6 +19,9 @@ SECTIONS
   __image_end = .;
 
   .bss (NOLOAD) : {
+    /* SCRATCH_STORAGE (machine/scratch.h): before the words start-up
+       zeroes. */
+    *(.bss.scratch.*)
     . = ALIGN(2);
     __bss_start = .;
     *(.bss .bss.*) *(COMMON)
