@@ -11,8 +11,8 @@ namespace {
 constexpr char kBanner[] = "Tarnwick (2021-08-26)";
 }  // namespace
 
-void WriteMessage(const char* key, const text::Text& arguments, bool withColumn) {
-  WriteLine(format::FormatMessage(key, arguments, withColumn));
+void WriteMessage(const char* key, size_t keyLength, const text::Text& arguments, bool withColumn) {
+  WriteLine(format::FormatMessage(key, keyLength, arguments, withColumn));
 }
 
 void StartReport() {

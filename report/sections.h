@@ -1,6 +1,7 @@
 // The report and its three sections, written top to bottom in one pass.
 #pragma once
 
+#include <cstddef>
 #include <cstdint>
 
 #include "text/text.h"
@@ -14,7 +15,13 @@ extern uint16_t FloppyLimit;
 
 // The message of key filled from arguments (with its technical column when
 // withColumn is set), written as a line.
-void WriteMessage(const char* key, const text::Text& arguments, bool withColumn);
+void WriteMessage(const char* key, size_t keyLength, const text::Text& arguments, bool withColumn);
+// The same for a key given as a string literal, whose length is known where
+// it is written: no walk to its NUL on each line.
+template <size_t N>
+inline void WriteMessage(const char (&key)[N], const text::Text& arguments, bool withColumn) {
+  WriteMessage(key, N - 1, arguments, withColumn);
+}
 
 // Start-up step: no diskette unit seen yet.
 void StartReport();
