@@ -101,8 +101,10 @@ Text FlagsText(const Text& prefix, uint16_t value, uint16_t error) {
   return text;
 }
 
-Text FlagsText(const char* prefix, uint16_t value, uint16_t error) {
-  return FlagsText(text::MakeText(prefix), value, error);
+Text FlagsText(const char* prefix, size_t prefixLength, uint16_t value, uint16_t error) {
+  Text name = text::EmptyText();
+  text::AppendChars(name, prefix, prefixLength);
+  return FlagsText(name, value, error);
 }
 
 }  // namespace format

@@ -2,6 +2,7 @@
 // and DOS error texts, and lists of the attribute flags set in a word.
 #pragma once
 
+#include <cstddef>
 #include <cstdint>
 
 #include "text/text.h"
@@ -20,6 +21,12 @@ Text DosErrorText(uint16_t code);
 // An argument list "text||": the names of the bits set in value, or the DOS
 // error when error is not 0, as item 0 and an empty item 1.
 Text FlagsText(const Text& prefix, uint16_t value, uint16_t error);
-Text FlagsText(const char* prefix, uint16_t value, uint16_t error);
+Text FlagsText(const char* prefix, size_t prefixLength, uint16_t value, uint16_t error);
+// The same for a prefix given as a string literal, whose length is known
+// where it is written.
+template <size_t N>
+inline Text FlagsText(const char (&prefix)[N], uint16_t value, uint16_t error) {
+  return FlagsText(prefix, N - 1, value, error);
+}
 
 }  // namespace format
