@@ -234,9 +234,9 @@ _ZN7machine11AppendValueEPhPKcS2_j:
 # bool machine::FillTemplate(unsigned char* to, const unsigned char* from,
 #                            const unsigned char* list)
 # The items' places and lengths first (fill_items), then the template in
-# runs: REPNE SCASB finds each "%", REP MOVSB copies the run before it and
-# the item it stands for. BP holds what the passes may still grow by
-# before one of them would pass 255 characters.
+# runs: REPNE SCASB finds each "%", REP MOVSW and MOVSB copy the run before
+# it and the item it stands for (the result is neither). BP holds what the
+# passes may still grow by before one of them would pass 255 characters.
         .section .text.fill_template, "ax"
         .globl  _ZN7machine12FillTemplateEPhPKhS2_
 _ZN7machine12FillTemplateEPhPKhS2_:
@@ -295,10 +295,13 @@ _ZN7machine12FillTemplateEPhPKhS2_:
         movb    $'%', %al
         repne scasb
         jne     8f
-        movw    %cx, %dx                # a "%": the run before it
+        movw    %cx, %dx                # a "%": the run before it, by words
         leaw    -1(%di), %cx
         subw    %si, %cx
         xchgw   %bx, %di
+        shrw    $1, %cx
+        rep movsw
+        adcw    %cx, %cx
         rep movsb
         xchgw   %bx, %di
         movw    %dx, %cx
@@ -320,9 +323,12 @@ _ZN7machine12FillTemplateEPhPKhS2_:
         addw    $2, %bp                 # what it is longer than "%d"
         subw    %ax, %bp
         jb      10f
-7:      movw    %cx, %dx
+7:      movw    %cx, %dx                # the item, by words
         movw    %ax, %cx
         xchgw   %bx, %di
+        shrw    $1, %cx
+        rep movsw
+        adcw    %cx, %cx
         rep movsb
         xchgw   %bx, %di
         movw    %dx, %cx
