@@ -100,8 +100,11 @@ Text LabelTextOf(const char* key, size_t length, bool matchable) {
   return note;
 }
 
-Text FormatMessageOf(const char* key, size_t length, bool matchable, const Text& arguments,
-                     bool withColumn) {
+// Inlined into each FormatMessage: TARNWICK.COM uses only the one of a key
+// and its length, and a call from it to here cost some 20 instructions a line.
+__attribute__((always_inline)) inline Text FormatMessageOf(const char* key, size_t length,
+                                                           bool matchable, const Text& arguments,
+                                                           bool withColumn) {
   // The template is built in a scratch Text (text/text.h) and filled
   // straight into the result.
   SCRATCH_STORAGE("message") static Text unfilled;
