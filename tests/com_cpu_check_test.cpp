@@ -45,7 +45,9 @@ const Form kForms[] = {
     {"IMUL immediate", {0x69, 0xC3, 0x00, 0x01}, true},
     {"INS", {0x6C}, true},
     {"OUTS", {0x6F}, true},
-    {"BOUND", {0x62, 0x06, 0x00, 0x02}, true},  // within [0, 0]: no exception
+    // AX = 0 within the bounds [0, 0] at PSP:0040h, which DOS leaves zero:
+    // no exception.
+    {"BOUND", {0x62, 0x06, 0x40, 0x00}, true},
 };
 
 std::string Shown(const std::vector<uint8_t>& bytes) {

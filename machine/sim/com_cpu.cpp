@@ -79,7 +79,8 @@ ComCpu::ComCpu(const std::vector<uint8_t>& image, const Options& options)
   Check(uc_mem_write(uc_, Linear({kEnvironmentSegment, 0}), kEnvironment, sizeof kEnvironment),
         "write the environment");
 
-  loaded_.assign(kSegmentSize, 0);
+  loaded_.assign(kSegmentSize, kLeftOverByte);
+  std::fill_n(loaded_.begin(), kEntry, uint8_t{0});
   BuildPsp(loaded_.data(), options.tail);
   std::memcpy(&loaded_[kEntry], image.data(), image.size());
   GiveMemory(kProgramMemoryDefault, kComStackBelowTop);

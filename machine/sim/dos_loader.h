@@ -18,6 +18,11 @@ constexpr size_t kLongestTail = 126;
 // Why a .COM image cannot be run at all; empty when it can.
 std::string ComImageProblem(const std::vector<uint8_t>& image);
 
+// What the program's memory holds past its image when DOS loads it: DOS
+// clears nothing there, so it is what earlier programs left, never zeros
+// that a program could take for storage it never wrote.
+constexpr uint8_t kLeftOverByte = 0xA5;
+
 // The PSP, 256 bytes at psp, for a program given tail.
 void BuildPsp(uint8_t* psp, const std::string& tail);
 
