@@ -77,15 +77,17 @@ void ReportBiosSection() {
   WriteValueLine("BIOS.EQUIP.FLOP", format::BoolText(present));
   WriteValueLine("MEM.FIXED.TOTAL", format::Hex8(drives::FixedDiskCount()));
   uint16_t drive = 0x00;
-  do ReportBiosDrive(drive);  // the test at the end: one jump a drive less
-  while (++drive <= 0xFF);
+  do {
+    // Most of the 256 numbers fail and show nothing: they are passed over
+    // here, without a call of the drive's lines.
+    drives::DriveParams params;  // read only when the call answered
+    const bool ok = drives::GetDriveParams(drive, params);
+    // FailureShown leaves LastError as the call left it.
+    if (ok || FailureShown(drive)) ReportBiosDrive(drive, ok, params);
+  } while (++drive <= 0xFF);  // the test at the end: one jump a drive less
 }
 
-void ReportBiosDrive(uint16_t drive) {
-  drives::DriveParams params;  // read only when the call answered
-  const bool ok = drives::GetDriveParams(drive, params);
-  // FailureShown leaves LastError as the call left it.
-  if (!ok && !FailureShown(drive)) return;
+void ReportBiosDrive(uint16_t drive, bool ok, const drives::DriveParams& params) {
   Text arguments = text::EmptyText();
   AddHex(arguments, drive, 2);
   if (ok) {

@@ -4,6 +4,7 @@
 #include <cstddef>
 #include <cstdint>
 
+#include "drives/drive_services.h"
 #include "text/text.h"
 
 namespace report {
@@ -30,7 +31,9 @@ void StartReport();
 void RunReport();
 
 void ReportBiosSection();
-void ReportBiosDrive(uint16_t drive);
+// The lines of a drive number whose call answered (ok) or whose failure is
+// shown; params is read only when ok.
+void ReportBiosDrive(uint16_t drive, bool ok, const drives::DriveParams& params);
 
 void ReportLetterSection();
 void ReportDriveLetter(uint16_t number);
