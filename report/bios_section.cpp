@@ -81,9 +81,12 @@ void ReportBiosSection() {
     // Most of the 256 numbers fail and show nothing: they are passed over
     // here, without a call of the drive's lines.
     drives::DriveParams params;  // read only when the call answered
-    const bool ok = drives::GetDriveParams(drive, params);
-    // FailureShown leaves LastError as the call left it.
-    if (ok || FailureShown(drive)) ReportBiosDrive(drive, ok, params);
+    // The call's answer is not kept: each way out knows it.
+    if (drives::GetDriveParams(drive, params)) {
+      ReportBiosDrive(drive, true, params);
+    } else if (FailureShown(drive)) {  // it leaves LastError as the call left it
+      ReportBiosDrive(drive, false, params);
+    }
   } while (++drive <= 0xFF);  // the test at the end: one jump a drive less
 }
 
