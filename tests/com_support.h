@@ -94,4 +94,35 @@ inline void ExpectSameRun(const sim::RunResult& binary, const sim::RunResult& ho
   EXPECT_EQ(binary.err, host.err) << what;
 }
 
+// The lines of text, without their line ends.
+inline std::vector<std::string> Lines(const std::string& text) {
+  std::vector<std::string> lines;
+  std::istringstream in(text);
+  for (std::string line; std::getline(in, line);) lines.push_back(line);
+  return lines;
+}
+
+// A test program that writes the lines of cases the host build also runs:
+// on the emulated 8086, against the sample machine, it must end with 0,
+// write nothing to standard error and write the host's lines, each held to
+// the host's (the first 20 that differ are reported).
+inline void ExpectTheHostsLinesOnThe8086(const std::string& name, const std::string& host_output) {
+  sim::Options options;
+  options.cpu = sim::Processor::k8086;
+  const sim::RunResult run = sim::RunCom(Program(name), sim::SampleMachine(), options);
+  ASSERT_EQ(run.failure, "");
+  EXPECT_EQ(run.status, 0);
+  EXPECT_EQ(run.err, "");
+  const std::vector<std::string> host = Lines(host_output), dos = Lines(run.out);
+  int mismatches = 0;
+  for (size_t i = 0; i < host.size() && mismatches < 20; ++i) {
+    const std::string got = i < dos.size() ? dos[i] : "(missing)";
+    if (got != host[i]) {
+      ADD_FAILURE() << "host " << host[i] << "\n 8086 " << got;
+      ++mismatches;
+    }
+  }
+  EXPECT_EQ(dos.size(), host.size());
+}
+
 }  // namespace tarnwick_com

@@ -18,13 +18,6 @@
 
 namespace {
 
-std::vector<std::string> Lines(const std::string& text) {
-  std::vector<std::string> lines;
-  std::istringstream in(text);
-  for (std::string line; std::getline(in, line);) lines.push_back(line);
-  return lines;
-}
-
 std::string HostOutput() {
   static std::string output;
   output.clear();
@@ -33,23 +26,7 @@ std::string HostOutput() {
 }
 
 TEST(HotPathTest, TheAssemblyComputesWhatTheHostComputes) {
-  sim::Options options;
-  options.cpu = sim::Processor::k8086;
-  const sim::RunResult run =
-      sim::RunCom(tarnwick_com::Program("HOTPATH.COM"), sim::SampleMachine(), options);
-  ASSERT_EQ(run.failure, "");
-  EXPECT_EQ(run.status, 0);
-  EXPECT_EQ(run.err, "");
-  const std::vector<std::string> host = Lines(HostOutput()), dos = Lines(run.out);
-  int mismatches = 0;
-  for (size_t i = 0; i < host.size() && mismatches < 20; ++i) {
-    const std::string got = i < dos.size() ? dos[i] : "(missing)";
-    if (got != host[i]) {
-      ADD_FAILURE() << "host " << host[i] << "\n 8086 " << got;
-      ++mismatches;
-    }
-  }
-  EXPECT_EQ(dos.size(), host.size());
+  tarnwick_com::ExpectTheHostsLinesOnThe8086("HOTPATH.COM", HostOutput());
 }
 
 std::string S(const text::Text& text) {

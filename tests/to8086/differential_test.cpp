@@ -29,36 +29,14 @@ std::string HostOutput() {
   return output;
 }
 
-std::vector<std::string> Lines(const std::string& text) {
-  std::vector<std::string> lines;
-  std::istringstream in(text);
-  for (std::string line; std::getline(in, line);) lines.push_back(line);
-  return lines;
-}
-
 class Differential : public testing::TestWithParam<const char*> {};
 
 // On the simulated PC's emulated 8086, which also refuses any instruction
 // the 8086 lacks and any write outside the program's segment.
 TEST_P(Differential, TranslatedCodeComputesWhatTheHostComputes) {
-  sim::Options options;
-  options.cpu = sim::Processor::k8086;
-  const sim::RunResult run =
-      sim::RunCom(tarnwick_com::Program(GetParam()), sim::SampleMachine(), options);
-  ASSERT_EQ(run.failure, "");
-  EXPECT_EQ(run.status, 0);
-  EXPECT_EQ(run.err, "");
-  const std::vector<std::string> host = Lines(HostOutput()), dos = Lines(run.out);
-  ASSERT_GT(host.size(), 800u);
-  int mismatches = 0;
-  for (size_t i = 0; i < host.size() && mismatches < 20; ++i) {
-    const std::string got = i < dos.size() ? dos[i] : "(missing)";
-    if (got != host[i]) {
-      ADD_FAILURE() << "host " << host[i] << "\n 8086 " << got;
-      ++mismatches;
-    }
-  }
-  EXPECT_EQ(dos.size(), host.size());
+  const std::string host = HostOutput();
+  ASSERT_GT(tarnwick_com::Lines(host).size(), 800u);
+  tarnwick_com::ExpectTheHostsLinesOnThe8086(GetParam(), host);
 }
 
 // XLATCASE.COM compiled for speed (-Os), XLATCASZ.COM for size (-Oz).
