@@ -273,6 +273,75 @@ const Case kBytes[] = {
     {"inv_b", "inv.b r12\ninv.b r10", {{12, 0x120F}, {10, 0x0001}}, {{12, 0x00F0}, {10, 0x00FE}}},
 };
 
+// A byte written to a register whose high byte nothing reads keeps its
+// low byte alone; each kind of whole read after it, on every path, must
+// still find the high byte cleared. The registers start with a high byte
+// the byte write must clear where it is read, and are cleared at the end
+// where the case shows a value only through another register.
+const Case kHighBytes[] = {
+    {"byte_read_only_then_cleared",
+     "mov.b r13, r12\nmov.b r12, r14\nclr r12",
+     {{12, 0xAB00}, {13, 0x1234}, {14, 0xFFFF}},
+     {{14, 0x0034}, {12, 0}}},
+    {"byte_ops_read_only_then_cleared",
+     "add.b #1, r12\nmov.b r12, r14\nadd.b r13, r10\nmov.b r10, r9\ninc.b r15\nmov.b r15, r8\n"
+     "clr r12\nclr r10\nclr r15",
+     {{12, 0xAB41}, {13, 0x0102}, {10, 0xCD10}, {15, 0xEF7F}, {14, 0xFFFF}, {9, 0xFFFF}},
+     {{14, 0x0042}, {9, 0x0012}, {8, 0x0080}}},
+    {"byte_moves_between_homes_read_only",
+     "mov.b r10, r12\nmov.b r12, r14\nmov.b r13, r9\nmov.b r9, r11\nmov.b r11, r8\n"
+     "mov.b r10, r15\nmov.b r15, 0(r1)\nmov.b #0x5A, r7\nmov.b r7, r4\nclr r12\nclr r9\n"
+     "clr r11\nclr r15\nclr r7",
+     {{10, 0x1299},
+      {12, 0xAB00},
+      {13, 0x3477},
+      {9, 0xCD00},
+      {11, 0xEF00},
+      {15, 0x5500},
+      {7, 0x6600}},
+     {{14, 0x0099}, {8, 0x0077}, {4, 0x005A}, {10, 0x1299}}},
+    {"sxt_reads_the_byte_alone",
+     "mov.b r13, r12\nsxt r12\nmov.b r13, r10\nsxt r10",
+     {{12, 0xAB00}, {13, 0x12F0}, {10, 0xCD00}},
+     {{12, 0xFFF0}, {10, 0xFFF0}}},
+    {"word_source_reads_the_high_byte",
+     "mov.b r13, r12\nadd r12, r14\nclr r12",
+     {{12, 0xAB00}, {13, 0x1234}, {14, 0x0100}},
+     {{14, 0x0134}}},
+    {"address_reads_the_high_byte",
+     "mov #0x1234, &scratch+2\nmov.b r13, r12\nmov scratch(r12), r14\nclr r12",
+     {{12, 0xAB00}, {13, 0xFF02}},
+     {{14, 0x1234}}},
+    {"push_reads_the_high_byte",
+     "mov.b r13, r15\npush r15\npop r14\nclr r15",
+     {{15, 0xAB00}, {13, 0x1234}},
+     {{14, 0x0034}}},
+    {"swpb_reads_the_high_byte",
+     "mov.b r13, r10\nswpb r10\nmov r10, r14\nclr r10",
+     {{10, 0xAB00}, {13, 0x1234}},
+     {{14, 0x3400}}},
+    {"word_compare_reads_the_high_byte",
+     "mov.b r13, r12\ncmp #0x34, r12\nmov #0, r12\n" TAKEN("jeq"),
+     {{12, 0xAB00}, {13, 0x1234}},
+     {{15, 1}}},
+    {"a_later_path_reads_the_high_byte",
+     "mov.b r13, r12\ntst r14\njeq .Lz\nclr r12\n.Lz:\nmov r12, r14\nclr r12",
+     {{12, 0xAB00}, {13, 0x1234}, {14, 0}},
+     {{14, 0x0034}}},
+    {"a_loop_reads_the_high_byte",
+     "mov.b r13, r12\nmov #3, r15\n.Ll:\nadd r12, r14\nmov.b r12, r12\ndec r15\njne .Ll\nclr r12",
+     {{12, 0xAB00}, {13, 0x1201}, {14, 0}},
+     {{14, 3}}},
+    {"a_callee_reads_its_argument_whole",
+     "mov.b r13, r12\ncall #.Lf\nclr r12\nret\n.Lf:\nmov r12, r14",
+     {{12, 0xAB00}, {13, 0x1234}},
+     {{14, 0x0034}}},
+    {"callee_saved_read_after_a_call",
+     "mov.b r13, r10\ncall #.Lf\nmov r10, r14\nclr r10\nret\n.Lf:\nmov #7, r12",
+     {{10, 0xAB00}, {13, 0x1234}},
+     {{14, 0x0034}, {12, 7}}},
+};
+
 const Case kMemory[] = {
     {"absolute", "mov r12, &scratch\nmov &scratch, r13", {{12, 0x4321}}, {{13, 0x4321}}},
     {"indexed_each_home",
@@ -390,6 +459,7 @@ std::vector<Case> AllCases() {
   cases.insert(cases.end(), std::begin(kShifts), std::end(kShifts));
   cases.insert(cases.end(), std::begin(kJumps), std::end(kJumps));
   cases.insert(cases.end(), std::begin(kBytes), std::end(kBytes));
+  cases.insert(cases.end(), std::begin(kHighBytes), std::end(kHighBytes));
   cases.insert(cases.end(), std::begin(kMemory), std::end(kMemory));
   cases.insert(cases.end(), std::begin(kStackAndCalls), std::end(kStackAndCalls));
   return cases;

@@ -15,7 +15,8 @@ namespace {
 // state after it is taken as unknown.
 MachineState LowerFromBefore(CodeNode& node) {
   try {
-    Lowered lowered = LowerInstruction(node.instruction, node.before, node.live_after, node.homes);
+    Lowered lowered = LowerInstruction(node.instruction, node.before, node.live_after, node.homes,
+                                       node.high_live_after);
     node.code = std::move(lowered.code);
     node.refusal.clear();
     return lowered.after;

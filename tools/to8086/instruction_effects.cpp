@@ -26,6 +26,52 @@ Transfer TransferOf(const Instruction& ins) {
   return OperationOf(ins.op).transfer;
 }
 
+namespace {
+
+constexpr unsigned kCallerSaved = 0xF800;  // r11 to r15
+
+unsigned Bit(int reg) {
+  return reg >= 0 ? 1u << reg : 0;
+}
+
+bool Addresses(const Operand& operand) {
+  return operand.mode == Mode::Indexed || operand.mode == Mode::Indirect ||
+         operand.mode == Mode::IndirectIncrement;
+}
+
+}  // namespace
+
+unsigned HighBytesRead(const Instruction& ins) {
+  const Operation& row = OperationOf(ins.op);
+  if (ins.op == Op::Unknown) return kAllRegisters;
+  // A callee may read the argument and scratch registers (r11 to r15);
+  // it keeps the callee-saved ones whole for whatever reads them after it.
+  unsigned read = ins.op == Op::Call ? kCallerSaved : 0;
+  for (size_t i = 0; i < ins.operands.size(); ++i) {
+    const Operand& operand = ins.operands[i];
+    if (Addresses(operand)) read |= Bit(operand.reg);
+    if (operand.mode != Mode::Register) continue;
+    const bool destination = i + 1 == ins.operands.size() && row.shape != Shape::Read;
+    // What is written without being read (mov's and pop's destination),
+    // and a byte operand (sxt reads only the byte it extends) leave the
+    // high byte unread.
+    const bool written_only =
+        destination && (row.shape == Shape::Move || row.shape == Shape::Write);
+    if (!written_only && ins.width == Width::Word && ins.op != Op::Sxt) read |= Bit(operand.reg);
+  }
+  return read;
+}
+
+unsigned HighBytesWritten(const Instruction& ins) {
+  const Operation& row = OperationOf(ins.op);
+  if (ins.operands.empty() || row.shape == Shape::Read || row.shape == Shape::Compare) return 0;
+  const Operand& destination = ins.operands.back();
+  if (destination.mode != Mode::Register) return 0;
+  const bool whole = row.shape == Shape::Move || row.shape == Shape::Write ||
+                     ins.width == Width::Byte || ins.op == Op::Sxt;
+  return whole ? Bit(destination.reg) : 0;
+}
+
 std::string TargetOf(const Instruction& ins) {
   const Transfer transfer = TransferOf(ins);
   if (transfer != Transfer::Jump && transfer != Transfer::Branch) return "";

@@ -14,6 +14,17 @@ namespace to8086 {
 unsigned FlagsRead(const Instruction& instruction);
 unsigned FlagsWritten(const Instruction& instruction);
 Transfer TransferOf(const Instruction& instruction);
+
+// Register sets, as bits 1 << n for rn.
+constexpr unsigned kAllRegisters = 0xFFFF;
+// The registers whose high byte the instruction may read: a word read of a
+// register, a register used as an address, the argument and scratch
+// registers for a call. A byte read takes the low byte alone; so does sxt.
+unsigned HighBytesRead(const Instruction& instruction);
+// The registers it writes whole without reading their high byte first: a
+// move into a register, a byte operation on one (which clears the high
+// byte), a pop.
+unsigned HighBytesWritten(const Instruction& instruction);
 // The label a jump or branch goes to ("" for an indirect branch).
 std::string TargetOf(const Instruction& instruction);
 

@@ -47,6 +47,34 @@ void Lowering::Move(Width width, Loc source, const Loc& destination) {
     return;
   }
   if (IsStack(destination) || IsStack(source)) Refuse("a byte of the stack pointer");
+  if (destination.home >= 0 && !HighByteLive(destination)) {
+    // A byte into a register whose high byte nothing reads: only the low
+    // byte need be right.
+    if (source.kind == Loc::Imm) {
+      if (destination.byte.empty()) {
+        EmitWord(x86::Op::Mov, source.word, destination.word);
+      } else {
+        EmitByte(x86::Op::Mov, source.byte, destination.byte);
+      }
+      return;
+    }
+    if (destination.byte.empty()) {
+      // SI or DI: the word that holds the byte.
+      if (source.kind == Loc::Mem) {
+        EmitByte(x86::Op::Mov, source.byte, kAl);
+        source = Ax();
+      }
+      if (source.word != destination.word) EmitWord(x86::Op::Mov, source.word, destination.word);
+      return;
+    }
+    // SI or DI has no byte half: its whole word goes.
+    if (source.kind == Loc::Reg && source.byte.empty()) {
+      EmitWord(x86::Op::Mov, source.word, destination.word);
+      return;
+    }
+    if (source.byte != destination.byte) EmitByte(x86::Op::Mov, source.byte, destination.byte);
+    return;
+  }
   if (destination.home >= 0) {
     // A byte into a register: the register becomes the byte, zero-extended.
     if (source.kind == Loc::Imm) {
@@ -105,7 +133,7 @@ void Lowering::Binary(x86::Op op, Width width, Loc source, const Loc& destinatio
     EmitWord(x86::Op::Mov, destination.word, kAx);
     EmitByte(op, source.byte, kAl);
     if (writes) {
-      EmitByte(x86::Op::Mov, kZero, kAh);
+      if (HighByteLive(destination)) EmitByte(x86::Op::Mov, kZero, kAh);
       EmitWord(x86::Op::Mov, kAx, destination.word);
     }
     if (pushed) {
@@ -115,7 +143,9 @@ void Lowering::Binary(x86::Op op, Width width, Loc source, const Loc& destinatio
     return;
   }
   EmitByte(op, source.byte, destination.byte);
-  if (writes && !destination.high.empty()) EmitByte(x86::Op::Mov, kZero, destination.high);
+  if (writes && !destination.high.empty() && HighByteLive(destination)) {
+    EmitByte(x86::Op::Mov, kZero, destination.high);
+  }
 }
 
 void Lowering::Unary(x86::Op op, const char* what, Width width, const Loc& destination,
@@ -135,12 +165,14 @@ void Lowering::Unary(x86::Op op, const char* what, Width width, const Loc& desti
   if (destination.kind == Loc::Reg && destination.byte.empty()) {
     EmitWord(x86::Op::Mov, destination.word, kAx);
     apply(x86::Width::Byte, kAl);
-    EmitByte(x86::Op::Mov, kZero, kAh);
+    if (HighByteLive(destination)) EmitByte(x86::Op::Mov, kZero, kAh);
     EmitWord(x86::Op::Mov, kAx, destination.word);
     return;
   }
   apply(x86::Width::Byte, destination.byte);
-  if (!destination.high.empty()) EmitByte(x86::Op::Mov, kZero, destination.high);
+  if (!destination.high.empty() && HighByteLive(destination)) {
+    EmitByte(x86::Op::Mov, kZero, destination.high);
+  }
 }
 
 void Lowering::SetFlags(const Operation& row) {

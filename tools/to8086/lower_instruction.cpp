@@ -294,8 +294,8 @@ void Lowering::Run(const Instruction& ins) {
 }  // namespace lowering
 
 Lowered LowerInstruction(const Instruction& normalised, const MachineState& before,
-                         unsigned live_after, const RegisterMap& homes) {
-  lowering::Lowering lowering(before, live_after, homes);
+                         unsigned live_after, const RegisterMap& homes, unsigned high_live_after) {
+  lowering::Lowering lowering(before, live_after, homes, high_live_after);
   lowering.Run(normalised);
   return Lowered{std::move(lowering.code()), lowering.state()};
 }

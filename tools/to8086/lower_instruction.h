@@ -16,10 +16,13 @@ struct Lowered {
 };
 
 // The 8086 code for the normalised instruction, given the machine state
-// before it, the flags that may be read after it (live_after) and where its
-// routine keeps the registers (homes), and the state it leaves. Throws std::invalid_argument with
-// the reason when it cannot be done exactly.
+// before it, the flags that may be read after it (live_after), where its
+// routine keeps the registers (homes) and the registers whose high byte may
+// be read after it (high_live_after, bit n for rn), and the state it leaves.
+// Throws std::invalid_argument with the reason when it cannot be done
+// exactly.
 Lowered LowerInstruction(const Instruction& normalised, const MachineState& before,
-                         unsigned live_after, const RegisterMap& homes = RegisterMap());
+                         unsigned live_after, const RegisterMap& homes = RegisterMap(),
+                         unsigned high_live_after = 0xFFFF);
 
 }  // namespace to8086

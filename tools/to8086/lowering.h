@@ -78,8 +78,9 @@ inline bool IsStack(const Loc& loc) {
 // as they change it, from the state before the instruction.
 class Lowering {
  public:
-  Lowering(const MachineState& before, unsigned live_after, const RegisterMap& homes)
-      : state_(before), live_(live_after), homes_(homes) {
+  Lowering(const MachineState& before, unsigned live_after, const RegisterMap& homes,
+           unsigned high_live_after)
+      : state_(before), live_(live_after), high_live_(high_live_after), homes_(homes) {
     state_.reached = true;
   }
 
@@ -135,8 +136,16 @@ class Lowering {
   // The jump that is taken when the MSP430 carry is set, or clear.
   x86::Op JumpOnCarry(bool set);
 
+  // Whether a byte written to the location must clear the high byte of its
+  // home: it is not a register's, or a later instruction may read that
+  // register whole.
+  bool HighByteLive(const Loc& destination) const {
+    return destination.home < 0 || ((high_live_ >> destination.home) & 1) != 0;
+  }
+
   MachineState state_;
   unsigned live_;
+  unsigned high_live_;
   const RegisterMap& homes_;
   std::vector<x86::Instruction> code_;
   std::vector<x86::Instruction> after_;  // after the body: autoincrements

@@ -33,8 +33,11 @@ struct CodeNode {
   // address is taken).
   std::vector<size_t> successors;
   bool entry = false;
-  // Liveness: the flags read on some path after it.
+  // Liveness: the flags read on some path after it, and the registers
+  // (bit n for rn) whose high byte may be read after it before the register
+  // is written whole.
   unsigned live_after = 0;
+  unsigned high_live_after = 0xFFFF;
   // AllocateRegisters: where its routine keeps the registers.
   RegisterMap homes;
   // AllocateRegisters: the homes of each routine's registers. In a code
@@ -72,8 +75,8 @@ std::vector<CodeNode> FuseIdioms(const std::vector<SourceLine>& lines, std::vect
 void ControlFlow(const std::vector<SourceLine>& lines, const std::vector<LineSection>& sections,
                  std::vector<CodeNode>& nodes);
 
-// Liveness: the flags each node's successors may still read, backwards to a
-// fixed point.
+// Liveness: the flags each node's successors may still read, and the
+// registers whose high byte they may, backwards to a fixed point.
 void Liveness(std::vector<CodeNode>& nodes);
 
 // AllocateRegisters: the homes of each routine's registers. In a code
