@@ -40,11 +40,6 @@ void AppendHexValue(Text& text, uint32_t value, uint8_t digits) {
   AppendHexDigits(text, static_cast<uint16_t>(value), digits);
 }
 
-void AppendDecimal(Text& text, uint16_t value) {
-  char out[5];  // 65535
-  AppendDigits(text, value, out, sizeof out);
-}
-
 namespace {
 
 Text Hex(uint32_t value, uint8_t digits, bool prefixed) {
@@ -90,12 +85,6 @@ Text DecimalText(int32_t value) {
   char out[10];  // 4294967295
   AppendDigits(text, magnitude, out, sizeof out);
   return text;
-}
-
-void PadTo(Text& text, char c, uint8_t width) {
-  if (text.length >= width) return;
-  machine::FillBytes(text.chars + text.length, c, width - text.length);
-  text.length = width;
 }
 
 Text RepeatChar(char c, uint8_t count) {

@@ -5,6 +5,7 @@
 
 #include <cstdint>
 
+#include "machine/digits.h"
 #include "text/text.h"
 
 namespace format {
@@ -25,13 +26,17 @@ Text DecimalText(int32_t value);  // "0", "15", "-3"
 // in single instructions.
 void AppendHexDigits(Text& text, uint16_t value, uint8_t digits);
 void AppendHexValue(Text& text, uint32_t value, uint8_t digits);
-void AppendDecimal(Text& text, uint16_t value);  // unsigned: no sign
+inline void AppendDecimal(Text& text, uint16_t value) {  // unsigned: no sign
+  machine::AppendDecimal(&text.length, value);
+}
 
 Text RepeatChar(char c, uint8_t count);
 // text followed by copies of c up to width characters; a longer text is kept whole.
 Text PadRight(const Text& text, char c, uint8_t width);
 // PadRight in place.
-void PadTo(Text& text, char c, uint8_t width);
+inline void PadTo(Text& text, char c, uint8_t width) {
+  machine::PadCounted(&text.length, c, width);
+}
 
 // 1-based position of the first occurrence of pattern in text; 0 when the
 // pattern is empty, longer than text, or absent. The search is

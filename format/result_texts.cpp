@@ -2,6 +2,8 @@
 
 #include "format/primitives.h"
 #include "format/templates.h"
+#include "machine/bytes.h"
+#include "machine/digits.h"
 #include "machine/scratch.h"
 #include "messages/message_table.h"
 
@@ -12,31 +14,46 @@ using messages::MessageText;
 
 namespace {
 
-// The templates of the error texts; their families are the keys without
-// "MSG" ("BIOS.ERROR.").
+// The BIOS and the DOS error texts: "family.MSG" filled with the number and
+// the explanation of "family.number", or of "family.?". The key of the
+// explanation is a counted string whose "family." stays from one call to
+// the next; each call writes its number (at most five digits) after it.
+struct ErrorFamily {
+  const char* templateKey;  // "family.MSG"; the family's keys hold no NUL
+  uint8_t templateLength;
+  uint8_t keyLength;
+  char key[16];
+};
+constexpr uint8_t kMsgLength = 3;
 constexpr char kBiosErrorMessage[] = "BIOS.ERROR.MSG";
 constexpr char kDosErrorMessage[] = "DOS.ERROR.MSG";
-constexpr uint8_t kMsgLength = 3;
+static_assert(sizeof kBiosErrorMessage - 1 - kMsgLength + 5 <= sizeof ErrorFamily::key,
+              "the key holds the family and five digits");
+ErrorFamily BiosErrors = {kBiosErrorMessage, sizeof kBiosErrorMessage - 1, 0, "BIOS.ERROR."};
+ErrorFamily DosErrors = {kDosErrorMessage, sizeof kDosErrorMessage - 1, 0, "DOS.ERROR."};
 
-// The shared shape of the BIOS and DOS error texts: "family.MSG" filled with
-// the number and the explanation of "family.number", or of "family.?".
-// templateKey is "family.MSG" (length bytes); the family's keys hold no NUL.
-Text ErrorText(const char* templateKey, uint8_t length, uint16_t code) {
-  const uint8_t family = static_cast<uint8_t>(length - kMsgLength);  // with its final "."
-  Text arguments = text::EmptyText();
-  AppendDecimal(arguments, code);
-  const uint8_t digits = arguments.length;
-  text::AppendChar(arguments, ListSeparator);
-  const uint8_t before = arguments.length;
-  // The key is put together before anything is appended to arguments.
-  AppendMessage(arguments, templateKey, family, arguments.chars, digits);
-  if (arguments.length == before) AppendMessage(arguments, templateKey, family, "?", 1);
-  return FormatMessage(templateKey, length, arguments, false);
+Text ErrorText(ErrorFamily& family, uint16_t code) {
+  const uint8_t prefix = static_cast<uint8_t>(family.templateLength - kMsgLength);
+  family.keyLength = prefix;
+  machine::AppendDecimal(&family.keyLength, code);
+  // The arguments: the number, "|" and the explanation appended to them.
+  const uint8_t digits = static_cast<uint8_t>(family.keyLength - prefix);
+  Text arguments;
+  machine::CopyBytes(arguments.chars, family.key + prefix, digits);
+  arguments.chars[digits] = ListSeparator;
+  const uint8_t before = static_cast<uint8_t>(digits + 1);
+  arguments.length = before;
+  AppendMessage(arguments, family.key, family.keyLength);
+  if (arguments.length == before) {
+    family.key[prefix] = '?';
+    AppendMessage(arguments, family.key, prefix + 1);
+  }
+  return FormatMessage(family.templateKey, family.templateLength, arguments, false);
 }
 
 // The names of the bits set in value, joined; the ".FLAG.NONE" text when
 // there are none.
-Text FlagNames(const Text& prefix, uint16_t value) {
+Text FlagNames(const char* prefix, size_t prefixLength, uint16_t value) {
   // Scratch Texts (text/text.h): on the stack, 178 bytes more.
   SCRATCH_STORAGE("flag_key") static Text key;
   SCRATCH_STORAGE("flag_joiner") static Text joiner;
@@ -44,7 +61,8 @@ Text FlagNames(const Text& prefix, uint16_t value) {
   SCRATCH_STORAGE("flag_itemTemplate") static Text itemTemplate;
   SCRATCH_STORAGE("flag_item") static Text item;
   SCRATCH_STORAGE("flag_filled") static Text filled;
-  text::Assign(key, prefix);
+  key.length = 0;
+  text::AppendChars(key, prefix, prefixLength);
   text::AppendString(key, ".FLAG");
   // Looked up once, before the bits are gone through.
   joiner.length = 0;
@@ -55,9 +73,11 @@ Text FlagNames(const Text& prefix, uint16_t value) {
   AppendMessage(itemTemplate, key);
   text::AppendChar(key, '.');
   Text text = text::EmptyText();
-  bool anySet = false;
-  for (uint16_t mask = 1; mask != 0; mask = static_cast<uint16_t>(mask << 1)) {
-    if ((value & mask) == 0) continue;
+  // The bits set, lowest first, each taken out of rest: no turn for a bit
+  // that is clear.
+  for (uint16_t rest = value; rest != 0;) {
+    const uint16_t mask = static_cast<uint16_t>(rest & (0u - rest));
+    rest = static_cast<uint16_t>(rest ^ mask);
     // Hex16(mask) "|" the name of ".FLAG.<mask>", or the fallback name
     item.length = 0;
     AppendHexValue(item, mask, 4);
@@ -70,9 +90,8 @@ Text FlagNames(const Text& prefix, uint16_t value) {
     if (text.length != 0) text::Append(text, joiner);
     FormatTemplateInto(filled, itemTemplate, item);
     text::Append(text, filled);
-    anySet = true;
   }
-  if (!anySet) AppendMessage(text, key, "NONE");
+  if (value == 0) AppendMessage(text, key, "NONE");
   return text;
 }
 
@@ -87,24 +106,18 @@ Text BoolOrDosError(bool value, uint16_t error) {
 }
 
 Text BiosErrorText(uint16_t code) {
-  return ErrorText(kBiosErrorMessage, sizeof kBiosErrorMessage - 1, code);
+  return ErrorText(BiosErrors, code);
 }
 
 Text DosErrorText(uint16_t code) {
-  return ErrorText(kDosErrorMessage, sizeof kDosErrorMessage - 1, code);
-}
-
-Text FlagsText(const Text& prefix, uint16_t value, uint16_t error) {
-  Text text = error != 0 ? DosErrorText(error) : FlagNames(prefix, value);
-  text::AppendChar(text, ListSeparator);
-  text::AppendChar(text, ListSeparator);
-  return text;
+  return ErrorText(DosErrors, code);
 }
 
 Text FlagsText(const char* prefix, size_t prefixLength, uint16_t value, uint16_t error) {
-  Text name = text::EmptyText();
-  text::AppendChars(name, prefix, prefixLength);
-  return FlagsText(name, value, error);
+  Text text = error != 0 ? DosErrorText(error) : FlagNames(prefix, prefixLength, value);
+  text::AppendChar(text, ListSeparator);
+  text::AppendChar(text, ListSeparator);
+  return text;
 }
 
 }  // namespace format

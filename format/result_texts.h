@@ -20,12 +20,17 @@ Text BiosErrorText(uint16_t code);
 Text DosErrorText(uint16_t code);
 // An argument list "text||": the names of the bits set in value, or the DOS
 // error when error is not 0, as item 0 and an empty item 1.
-Text FlagsText(const Text& prefix, uint16_t value, uint16_t error);
+// prefix is the prefixLength bytes at prefix.
 Text FlagsText(const char* prefix, size_t prefixLength, uint16_t value, uint16_t error);
+inline Text FlagsText(const Text& prefix, uint16_t value, uint16_t error) {
+  return FlagsText(prefix.chars, prefix.length, value, error);
+}
 // The same for a prefix given as a string literal, whose length is known
-// where it is written.
+// where it is written (inlined: the call costs the report's 26 letters more
+// than the few bytes it saves).
 template <size_t N>
-inline Text FlagsText(const char (&prefix)[N], uint16_t value, uint16_t error) {
+__attribute__((always_inline)) inline Text FlagsText(const char (&prefix)[N], uint16_t value,
+                                                     uint16_t error) {
   return FlagsText(prefix, N - 1, value, error);
 }
 

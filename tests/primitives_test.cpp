@@ -33,6 +33,23 @@ TEST(DecimalTextTest, ShortestForm) {
   EXPECT_EQ(S(DecimalText(-2147483647 - 1)), "-2147483648");
 }
 
+// Appended after what a Text holds: the digits of the number, and near the
+// 255-character cap the first of them that fit.
+TEST(AppendDecimalTest, DigitsAfterTheTextUpToTheCap) {
+  struct Case {
+    uint8_t start;
+    uint16_t value;
+    const char* digits;
+  };
+  const Case kCases[] = {{0, 0, "0"},     {0, 9, "9"},          {0, 10, "10"},  {0, 65535, "65535"},
+                         {3, 150, "150"}, {251, 65535, "6553"}, {254, 12, "1"}, {255, 7, ""}};
+  for (const Case& c : kCases) {
+    Text text = T(std::string(c.start, 'x'));
+    AppendDecimal(text, c.value);
+    EXPECT_EQ(S(text), std::string(c.start, 'x') + c.digits) << c.value << " after " << +c.start;
+  }
+}
+
 TEST(PaddingTest, RepeatAndPadRight) {
   EXPECT_EQ(S(RepeatChar('x', 0)), "");
   EXPECT_EQ(S(RepeatChar('-', 3)), "---");
@@ -41,6 +58,7 @@ TEST(PaddingTest, RepeatAndPadRight) {
   EXPECT_EQ(S(PadRight(T(""), ' ', 16)), std::string(16, ' '));
   EXPECT_EQ(S(PadRight(T("12345678901234567890"), ' ', 16)), "12345678901234567890");
   EXPECT_EQ(S(PadRight(T("ab"), '.', 0)), "ab");
+  EXPECT_EQ(S(PadRight(T(std::string(254, 'x')), '.', 255)), std::string(254, 'x') + ".");
 }
 
 TEST(FindTest, PositionsAreOneBased) {

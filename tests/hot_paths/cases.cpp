@@ -2,6 +2,7 @@
 
 #include "format/templates.h"
 #include "machine/bytes.h"
+#include "machine/digits.h"
 #include "messages/builtin_messages.h"
 #include "messages/message_table.h"
 #include "text/text.h"
@@ -245,6 +246,47 @@ void AppendCases() {
   }
 }
 
+// --- The decimal append and the padding ------------------------------------
+
+// Numbers of one to five digits and their edges, from the empty Text to the
+// full one: near the cap only the first digits have room.
+void DecimalCases() {
+  static const uint16_t kValues[] = {0, 9, 10, 99, 100, 255, 9999, 10000, 65535};
+  static const uint8_t kStarts[] = {0, 1, 250, 251, 253, 254, 255};
+  for (uint8_t start : kStarts) {
+    for (uint16_t value : kValues) {
+      Text text = Filled(start);
+      machine::AppendDecimal(&text.length, value);
+      Put("decimal ");
+      PutNumber(value);
+      Put(" after ");
+      PutNumber(start);
+      Put(": ");
+      PutText(text);
+      EndLine();
+    }
+  }
+}
+
+// Widths below, at and past the length, up to the cap.
+void PadCases() {
+  static const uint8_t kStarts[] = {0, 1, 11, 16, 17, 254, 255};
+  static const uint8_t kWidths[] = {0, 1, 2, 16, 17, 254, 255};
+  for (uint8_t start : kStarts) {
+    for (uint8_t width : kWidths) {
+      Text text = Filled(start);
+      machine::PadCounted(&text.length, '.', width);
+      Put("pad ");
+      PutNumber(start);
+      Put(" to ");
+      PutNumber(width);
+      Put(": ");
+      PutText(text);
+      EndLine();
+    }
+  }
+}
+
 // --- The fill --------------------------------------------------------------
 
 // The one-pass fill itself (whether it took the template, and what it
@@ -362,6 +404,8 @@ void RunCases(Sink sink) {
   BuiltinLookups();
   AdversarialLookups();
   AppendCases();
+  DecimalCases();
+  PadCases();
   FillCases();
   Seed = 1;
   DrawnFills();

@@ -1,11 +1,12 @@
-// The cases of the hot-path test: the lookup, the append and the placeholder
-// fill run on the built-in table and on tables and templates made to trip
-// them, the same C++ compiled for the host (whose byte primitives are C++)
-// and into HOTPATH.COM (whose primitives are the 8086 assembly of
-// machine/dos). RunCases writes one line per case, "what: result" with
-// every byte that is not printable ASCII in hexadecimal, so that the two
-// outputs must be equal byte for byte. Freestanding: nothing beyond
-// <cstdint> and the core's headers.
+// The cases of the hot-path test: the lookup, the appends of bytes and of
+// decimal digits, the padding and the placeholder fill run on the built-in
+// table and on tables, templates and numbers made to trip them, the same
+// C++ compiled for the host (whose byte primitives are C++) and into
+// HOTPATH.COM (whose primitives are the 8086 assembly of machine/dos).
+// RunCases writes one line per case, "what: result" with every byte that is
+// not printable ASCII in hexadecimal, so that the two outputs must be equal
+// byte for byte. Freestanding: nothing beyond <cstdint> and the core's
+// headers.
 #pragma once
 
 #include <cstdint>

@@ -1,0 +1,21 @@
+// Number and padding appends on counted strings (a length byte, then room for
+// 255 characters, as machine/bytes.h's): the error numbers of every failed
+// query and the blanks of every technical column. On DOS they are 8086
+// assembly (machine/dos/digits.s), where DIV gives a digit and STOSB fills
+// in single instructions; on the host C++ (machine/sim/digits.cpp).
+#pragma once
+
+#include <cstdint>
+
+namespace machine {
+
+// Appends the decimal digits of value (no sign, no leading zeros: "0" for
+// 0) to the counted string at counted, as many of the first as it has room
+// for.
+void AppendDecimal(unsigned char* counted, uint16_t value);
+
+// Appends copies of c to the counted string at counted until it holds width
+// bytes; one that holds width or more is left as it is.
+void PadCounted(unsigned char* counted, char c, uint8_t width);
+
+}  // namespace machine

@@ -1,0 +1,65 @@
+# The appends of machine/digits.h: decimal digits and a fill up to a width
+# on a counted string.
+#
+# Arguments in BX, CX, DX (tools/to8086/register_map.h); DI is kept in BP or
+# on the stack. The direction flag is clear on entry and on return.
+
+        .code16
+        .arch   i8086
+
+# void machine::AppendDecimal(unsigned char* counted, uint16_t value)
+# DIV leaves each digit in DX, lowest first: pushed, they pop highest first.
+# What has no room is popped with SP set back.
+        .section .text.append_decimal, "ax"
+        .globl  _ZN7machine13AppendDecimalEPht
+_ZN7machine13AppendDecimalEPht:
+        pushw   %di
+        movw    %sp, %bp                # where the digits end
+        movw    %cx, %ax
+        movw    $10, %cx
+1:      xorw    %dx, %dx
+        divw    %cx
+        addb    $'0', %dl
+        pushw   %dx
+        testw   %ax, %ax
+        jnz     1b
+        movb    (%bx), %al              # the length, ...
+        xorb    %ah, %ah
+        leaw    1(%bx), %di
+        addw    %ax, %di                # ... where the digits go,
+        notb    %al                     # and the room left: 255 - length
+        movw    %bp, %cx
+        subw    %sp, %cx
+        shrw    $1, %cx                 # the digits
+        cmpw    %ax, %cx
+        jbe     2f
+        movw    %ax, %cx                # the first ones, as many as fit
+2:      addb    %cl, (%bx)
+        jcxz    4f
+3:      popw    %ax
+        stosb
+        loop    3b
+4:      movw    %bp, %sp
+        popw    %di
+        ret
+
+# void machine::PadCounted(unsigned char* counted, char c, uint8_t width)
+# By bytes: a technical column's few blanks cost less than the set-up of a
+# fill by words.
+        .section .text.pad_counted, "ax"
+        .globl  _ZN7machine10PadCountedEPhch
+_ZN7machine10PadCountedEPhch:
+        movb    (%bx), %al              # the length
+        xorb    %ah, %ah
+        subb    %al, %dl                # the copies: width - length, ...
+        jbe     1f                      # ... none unless the length is less
+        movw    %di, %bp
+        leaw    1(%bx), %di
+        addw    %ax, %di
+        addb    %dl, (%bx)              # the length becomes width
+        movb    %cl, %al
+        movb    %dl, %cl
+        xorb    %ch, %ch
+        rep stosb
+        movw    %bp, %di
+1:      ret
