@@ -38,11 +38,11 @@ constexpr size_t kCountedCapacity = 255;
 void AppendBytes(unsigned char* counted, const char* source, size_t count);
 
 // In a list as NextStringWith's: appends to the counted string at counted
-// the value of the first string that is the count bytes at key (count at
-// least 1, none of them NUL) followed by "=", as much of it as the counted
-// string has room for. Nothing when no string is, or when key holds "="
-// (a name ends at its first "=", so it can never be key). The walk, the
-// "=" and the copy in one, for the message lookup.
+// the value of the first string that is the count bytes at key (none of
+// them NUL) followed by "=", as much of it as the counted string has room
+// for. Nothing when list is nullptr, count is 0 or no string is, or when
+// key holds "=" (a name ends at its first "=", so it can never be key).
+// The walk, the "=" and the copy in one, for the message lookup.
 void AppendValue(unsigned char* counted, const char* list, const char* key, size_t count);
 
 // A template's placeholders in one pass: to becomes the counted string from

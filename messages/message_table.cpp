@@ -19,11 +19,9 @@ bool HoldsNul(const char* key, size_t length) {
 
 void AppendMessage(Text& text, const char* key, size_t keyLength) {
   // The first entry whose NAME is the key and whose "=" follows it: the
-  // walk, the "=" and the capped copy are one primitive, where the 8086
-  // build spends most of its time.
-  if (keyLength != 0 && ActiveTable != nullptr) {
-    machine::AppendValue(&text.length, ActiveTable, key, keyLength);
-  }
+  // tests for an empty key and no table, the walk, the "=" and the capped
+  // copy are one primitive, where the 8086 build spends most of its time.
+  machine::AppendValue(&text.length, ActiveTable, key, keyLength);
 }
 
 void AppendMessage(Text& text, const Text& key) {

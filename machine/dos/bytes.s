@@ -119,31 +119,28 @@ _ZN7machine14NextStringWithEPKcS1_j:
 
 # void machine::AppendBytes(unsigned char* counted, const char* source,
 #                           size_t count)
-# The text operations' append: the room, the new length and the copy, by
-# words, in one.
+# The text operations' append: the room, the new length and the copy in
+# one. The room is 255 less what the string holds, and its characters go on
+# at 256 less the room. The copy goes by bytes: most appends are of a few
+# characters, where the word copy's halving and odd byte cost more than
+# the bytes they save.
         .section .text.append_bytes, "ax"
         .globl  _ZN7machine11AppendBytesEPhPKcj
 _ZN7machine11AppendBytesEPhPKcj:
-        movb    (%bx), %al              # what the counted string holds
-        xorb    %ah, %ah
-        movw    $255, %bp               # and the room after it
-        subw    %ax, %bp
-        cmpw    %bp, %dx
+        movw    $255, %ax               # the room
+        subb    (%bx), %al
+        cmpw    %ax, %dx
         jbe     1f
-        movw    %bp, %dx
+        movw    %ax, %dx
 1:      addb    %dl, (%bx)
-        pushw   %si
         movw    %di, %bp
-        movw    %cx, %si
-        leaw    1(%bx), %di
-        addw    %ax, %di
-        movw    %dx, %cx
-        shrw    $1, %cx
-        rep movsw
-        adcw    %cx, %cx
+        leaw    256(%bx), %di
+        subw    %ax, %di
+        xchgw   %cx, %si                # the source; SI kept in CX, then DX
+        xchgw   %cx, %dx
         rep movsb
+        movw    %dx, %si
         movw    %bp, %di
-        popw    %si
         ret
 
 # void machine::AppendValue(unsigned char* counted, const char* list,
@@ -151,25 +148,27 @@ _ZN7machine11AppendBytesEPhPKcj:
 # count arrives in msp430_r15. NextStringWith's walk, with each string's
 # first two bytes compared at once with the key's (with "=" after a key of
 # one byte) before REPE CMPSB compares the rest from the second; at a string
-# that holds the whole key, the byte after it must be "=", and the value
-# goes on to its NUL, which REPNE SCASB finds before the copy. The word
-# read at the list's closing empty string is that NUL and the byte after
-# it, which cannot match: the key's first byte is not NUL.
+# that holds the whole key, the byte after it must be "=". The value's NUL
+# is looked for only as far as the room goes: REPNE SCASB from the value
+# with the room plus one in CX leaves 255 less the length the counted string
+# comes to. The word read at the list's closing empty string is that NUL and
+# the byte after it, which cannot match: the key's first byte is not NUL.
         .section .text.append_value, "ax"
         .globl  _ZN7machine11AppendValueEPhPKcS2_j
 _ZN7machine11AppendValueEPhPKcS2_j:
         pushw   %si
         pushw   %di
         pushw   %bx                     # the counted string
+        jcxz    7f                      # no list
         movw    %cx, %di                # the list
         movw    %dx, %bx
+        movw    (%bx), %ax              # the key's first two bytes
         movw    msp430_r15, %dx
-        decw    %dx                     # the key's length less its first byte
-        movb    $'=', %ah
-        jz      1f
-        movb    1(%bx), %ah
-1:      movb    (%bx), %al
-        movw    %ax, %bp                # its first two bytes, as a string's are
+        subw    $1, %dx                 # its length less its first byte
+        jb      7f                      # an empty key
+        jnz     1f
+        movb    $'=', %ah               # one byte: then "=", as a string's are
+1:      movw    %ax, %bp
         incw    %bx                     # from the second on
         xorb    %al, %al
         movw    $-1, %cx                # a list is far shorter than 64K
@@ -196,25 +195,19 @@ _ZN7machine11AppendValueEPhPKcS2_j:
         movb    $'=', %al
         repne scasb
         je      7f
-        movw    %bp, %di                # the value's length, to its NUL
-        xorb    %al, %al
-        movw    $-1, %cx
-        repne scasb
-        notw    %cx
-        decw    %cx
         popw    %bx
-        movb    (%bx), %al              # what the counted string holds
-        movb    $255, %dl               # and the room after it
-        subb    %al, %dl
+        movb    (%bx), %dl              # what the counted string holds
         xorb    %dh, %dh
-        cmpw    %dx, %cx
-        jbe     6f
-        movw    %dx, %cx
-6:      addb    %cl, (%bx)
-        xorb    %ah, %ah
-        movw    %bx, %di
-        incw    %di
-        addw    %ax, %di
+        movw    $256, %cx               # the room, plus one
+        subw    %dx, %cx
+        movw    %bp, %di
+        xorb    %al, %al
+        repne scasb                     # to the value's NUL or past the room
+        notb    %cl                     # the length it comes to (CX < 256)
+        movb    %cl, (%bx)
+        subb    %dl, %cl                # what of the value that is
+        leaw    1(%bx), %di
+        addw    %dx, %di
         movw    %bp, %si
         shrw    $1, %cx                 # words, then the odd byte
         rep movsw

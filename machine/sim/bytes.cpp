@@ -45,6 +45,7 @@ void AppendBytes(unsigned char* counted, const char* source, size_t count) {
 }
 
 void AppendValue(unsigned char* counted, const char* list, const char* key, size_t count) {
+  if (list == nullptr || count == 0) return;
   // An entry that begins with the key but has no "=" after it is passed
   // from after the key, whose bytes it holds.
   for (const char* entry = Next(list, key, count); *entry != '\0';

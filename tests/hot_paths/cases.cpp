@@ -172,8 +172,8 @@ void BuiltinLookups() {
 
 // Tables made to trip the walk: entries that begin like the key but end
 // inside it or go on past it, names with no "=", empty values, a key that
-// holds "=", the first of two entries of one name, and values longer than
-// a Text.
+// holds "=", the first of two entries of one name, an empty key, no table,
+// and values longer than a Text.
 void AdversarialLookups() {
   static const char kPrefixes[] = "A\0AB\0ABC\0AB=x\0ABC=y\0A=z\0\0";
   static const char kNoEquals[] = "KEY\0KEYS\0KEY\0KEY=v\0\0";
@@ -196,6 +196,7 @@ void AdversarialLookups() {
       {kEquals, "equals", "A=B"},     {kEquals, "equals", "A="},
       {kEquals, "equals", "="},       {kTwice, "twice", "N"},
       {kNothing, "nothing", "A"},     {kPrefixes, "prefixes", "AB=x"},
+      {kEmpty, "empty", ""},          {nullptr, "no table", "A"},
   };
   static const uint8_t kStarts[] = {0, 254, 255};
   for (const Case& c : kCases) {

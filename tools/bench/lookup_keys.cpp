@@ -8,7 +8,8 @@
 // note the key and call the real function. Calls inside message_table.cpp
 // itself are not redirected, so each lookup is noted once. As a check, the
 // walks that start at the table's first entry are counted too (each lookup
-// that searches calls machine::AppendValue on the table's start once): a
+// that searches calls machine::AppendValue on the table's start once, and
+// one of an empty key calls it with a count of 0, which walks nothing): a
 // new entry point that the list of wrappers misses makes the two disagree.
 //
 // Writes into OUT_DIR:
@@ -122,7 +123,7 @@ void WrapAppendCountSuffix(text::Text& text, const char* base, size_t baseLength
   RealAppendCountSuffix(text, base, baseLength, suffix, suffixLength);
 }
 void WrapAppendValue(unsigned char* counted, const char* list, const char* key, size_t count) {
-  if (list == messages::ActiveTable) ++walks_from_start;
+  if (list != nullptr && list == messages::ActiveTable && count != 0) ++walks_from_start;
   RealAppendValue(counted, list, key, count);
 }
 
