@@ -45,10 +45,6 @@ uint16_t BiosEquipment() {
   return regs.ax;
 }
 
-uint8_t FixedDiskCount() {
-  return machine::PeekByte(0x0040, 0x0075);
-}
-
 bool GetDriveParams(uint16_t drive, DriveParams& params) {
   Regs regs;
   machine::DriveParameters(machine::LowByte(drive), regs);

@@ -5,6 +5,8 @@
 
 #include <cstdint>
 
+#include "machine/door.h"
+
 namespace drives {
 
 // Error code of the last query; 0 means none.
@@ -27,8 +29,12 @@ void StartDrives();
 
 // Equipment word of INT 11h; never fails.
 uint16_t BiosEquipment();
-// The BIOS data area's fixed-disk count (0040:0075), read afresh; leaves LastError alone.
-uint8_t FixedDiskCount();
+// The BIOS data area's fixed-disk count (0040:0075), read afresh; leaves
+// LastError alone. Inline: the BIOS section reads it for each of its 128
+// fixed-disk numbers.
+__attribute__((always_inline)) inline uint8_t FixedDiskCount() {
+  return machine::PeekByte(0x0040, 0x0075);
+}
 // INT 13h function 08h for BIOS drive number drive (low 8 bits); params is
 // written only on success, LastError is the BIOS status on failure.
 bool GetDriveParams(uint16_t drive, DriveParams& params);

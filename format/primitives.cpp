@@ -6,8 +6,6 @@ namespace format {
 
 namespace {
 
-constexpr char kHexDigits[] = "0123456789ABCDEF";
-
 // Appends the decimal digits of value, which out (size places) can hold.
 template <typename Unsigned>
 void AppendDigits(Text& text, Unsigned value, char* out, uint8_t size) {
@@ -21,15 +19,6 @@ void AppendDigits(Text& text, Unsigned value, char* out, uint8_t size) {
 }
 
 }  // namespace
-
-void AppendHexDigits(Text& text, uint16_t value, uint8_t digits) {
-  // The lowest digit first, into place, then appended together.
-  char out[4];
-  for (uint8_t at = digits; at != 0; value = static_cast<uint16_t>(value >> 4)) {
-    out[--at] = kHexDigits[value & 0x0F];
-  }
-  text::AppendChars(text, out, digits);
-}
 
 void AppendHexValue(Text& text, uint32_t value, uint8_t digits) {
   text::AppendChars(text, "0x", 2);

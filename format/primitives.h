@@ -24,7 +24,9 @@ Text DecimalText(int32_t value);  // "0", "15", "-3"
 // with "0x" before them 1 to 8 digits of a 32-bit value (Hex8, Hex16, Hex32
 // are 2, 4, 8 digits). All of it in 16-bit arithmetic, which an 8086 does
 // in single instructions.
-void AppendHexDigits(Text& text, uint16_t value, uint8_t digits);
+inline void AppendHexDigits(Text& text, uint16_t value, uint8_t digits) {
+  machine::AppendHex(&text.length, value, digits);
+}
 void AppendHexValue(Text& text, uint32_t value, uint8_t digits);
 inline void AppendDecimal(Text& text, uint16_t value) {  // unsigned: no sign
   machine::AppendDecimal(&text.length, value);

@@ -21,6 +21,7 @@ namespace {
 struct ErrorFamily {
   const char* templateKey;  // "family.MSG"; the family's keys hold no NUL
   uint8_t templateLength;
+  uint8_t prefix;  // "family." with its final "."
   uint8_t keyLength;
   char key[16];
 };
@@ -29,16 +30,18 @@ constexpr char kBiosErrorMessage[] = "BIOS.ERROR.MSG";
 constexpr char kDosErrorMessage[] = "DOS.ERROR.MSG";
 static_assert(sizeof kBiosErrorMessage - 1 - kMsgLength + 5 <= sizeof ErrorFamily::key,
               "the key holds the family and five digits");
-ErrorFamily BiosErrors = {kBiosErrorMessage, sizeof kBiosErrorMessage - 1, 0, "BIOS.ERROR."};
-ErrorFamily DosErrors = {kDosErrorMessage, sizeof kDosErrorMessage - 1, 0, "DOS.ERROR."};
+ErrorFamily BiosErrors = {kBiosErrorMessage, sizeof kBiosErrorMessage - 1,
+                          sizeof kBiosErrorMessage - 1 - kMsgLength, 0, "BIOS.ERROR."};
+ErrorFamily DosErrors = {kDosErrorMessage, sizeof kDosErrorMessage - 1,
+                         sizeof kDosErrorMessage - 1 - kMsgLength, 0, "DOS.ERROR."};
 
 Text ErrorText(ErrorFamily& family, uint16_t code) {
-  const uint8_t prefix = static_cast<uint8_t>(family.templateLength - kMsgLength);
+  SCRATCH_STORAGE("error_arguments") static Text arguments;
+  const uint8_t prefix = family.prefix;
   family.keyLength = prefix;
   machine::AppendDecimal(&family.keyLength, code);
   // The arguments: the number, "|" and the explanation appended to them.
   const uint8_t digits = static_cast<uint8_t>(family.keyLength - prefix);
-  Text arguments;
   machine::CopyBytes(arguments.chars, family.key + prefix, digits);
   arguments.chars[digits] = ListSeparator;
   const uint8_t before = static_cast<uint8_t>(digits + 1);

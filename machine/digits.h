@@ -1,8 +1,9 @@
 // Number and padding appends on counted strings (a length byte, then room for
 // 255 characters, as machine/bytes.h's): the error numbers of every failed
-// query and the blanks of every technical column. On DOS they are 8086
-// assembly (machine/dos/digits.s), where DIV gives a digit and STOSB fills
-// in single instructions; on the host C++ (machine/sim/digits.cpp).
+// query, the hexadecimal values and the blanks of every technical column.
+// On DOS they are 8086 assembly (machine/dos/digits.s), where DIV gives a
+// decimal digit, a rotation and XLAT a hexadecimal one and STOSB fills in
+// single instructions; on the host C++ (machine/sim/digits.cpp).
 #pragma once
 
 #include <cstdint>
@@ -13,6 +14,11 @@ namespace machine {
 // 0) to the counted string at counted, as many of the first as it has room
 // for.
 void AppendDecimal(unsigned char* counted, uint16_t value);
+
+// Appends the low 4 * digits bits of value as digits (1 to 4) upper-case
+// hexadecimal digits, as many of the first as the counted string has room
+// for.
+void AppendHex(unsigned char* counted, uint16_t value, uint8_t digits);
 
 // Appends copies of c to the counted string at counted until it holds width
 // bytes; one that holds width or more is left as it is.

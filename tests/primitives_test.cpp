@@ -24,6 +24,37 @@ TEST(HexFormsTest, FixedWidthUpperCase) {
   EXPECT_EQ(S(Hex32(0x0001A0B0)), "0x0001A0B0");
 }
 
+// Near the 255-character cap only the first digits fit, in either form;
+// the "0x" comes first.
+TEST(HexFormsTest, AppendedUpToTheCap) {
+  struct Case {
+    uint8_t start;
+    uint32_t value;
+    uint8_t digits;
+    const char* plain;
+    const char* prefixed;
+  };
+  const Case kCases[] = {
+      {0, 0xABCD, 1, "D", "0xD"},           {0, 0xABCD, 3, "BCD", "0xBCD"},
+      {3, 0x12345678, 4, "5678", "0x5678"}, {0, 0x12345678, 6, "", "0x345678"},
+      {251, 0xBEEF, 4, "BEEF", "0xBE"},     {253, 0xBEEF, 4, "BE", "0x"},
+      {254, 0x00F0, 2, "F", "0"},           {255, 0xFFFF, 4, "", ""},
+  };
+  for (const Case& c : kCases) {
+    const std::string before(c.start, 'x');
+    if (c.digits <= 4) {
+      Text plain = T(before);
+      AppendHexDigits(plain, static_cast<uint16_t>(c.value), c.digits);
+      EXPECT_EQ(S(plain), before + c.plain)
+          << std::hex << c.value << " after " << std::dec << +c.start;
+    }
+    Text prefixed = T(before);
+    AppendHexValue(prefixed, c.value, c.digits);
+    EXPECT_EQ(S(prefixed), before + c.prefixed)
+        << std::hex << c.value << " after " << std::dec << +c.start;
+  }
+}
+
 TEST(DecimalTextTest, ShortestForm) {
   EXPECT_EQ(S(DecimalText(0)), "0");
   EXPECT_EQ(S(DecimalText(15)), "15");

@@ -1,5 +1,5 @@
-# The appends of machine/digits.h: decimal digits and a fill up to a width
-# on a counted string.
+# The appends of machine/digits.h: decimal and hexadecimal digits and a
+# fill up to a width on a counted string.
 #
 # Arguments in BX, CX, DX (tools/to8086/register_map.h); DI is kept in BP or
 # on the stack. The direction flag is clear on entry and on return.
@@ -42,6 +42,47 @@ _ZN7machine13AppendDecimalEPht:
 4:      movw    %bp, %sp
         popw    %di
         ret
+
+# void machine::AppendHex(unsigned char* counted, uint16_t value,
+#                         uint8_t digits)
+# The value turned right by four bits a digit, so that the first digit is
+# in the top four bits; each turn left by four brings the next to the bottom,
+# and XLAT makes it a character.
+        .section .text.append_hex, "ax"
+        .globl  _ZN7machine9AppendHexEPhth
+_ZN7machine9AppendHexEPhth:
+        movw    %di, %bp
+        xchgw   %cx, %dx                # DX the value, CL the digits
+        movb    %cl, %ch
+        shlb    $1, %cl
+        shlb    $1, %cl
+        rorw    %cl, %dx                # by 16 for four digits: unchanged
+        movb    (%bx), %al              # the length, ...
+        xorb    %ah, %ah
+        leaw    1(%bx), %di
+        addw    %ax, %di                # ... where the digits go,
+        notb    %al                     # and the room left: 255 - length
+        cmpb    %al, %ch
+        jbe     1f
+        movb    %al, %ch                # the first ones, as many as fit
+1:      addb    %ch, (%bx)
+        testb   %ch, %ch
+        jz      3f
+        movw    $hex_digits, %bx
+        movb    $4, %cl
+2:      rolw    %cl, %dx
+        movb    %dl, %al
+        andb    $0x0F, %al
+        xlat
+        stosb
+        decb    %ch
+        jnz     2b
+3:      movw    %bp, %di
+        ret
+
+        .section .rodata.hex_digits, "a"
+hex_digits:
+        .ascii  "0123456789ABCDEF"
 
 # void machine::PadCounted(unsigned char* counted, char c, uint8_t width)
 # By bytes: a technical column's few blanks cost less than the set-up of a

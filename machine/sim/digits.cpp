@@ -18,6 +18,16 @@ void AppendDecimal(unsigned char* counted, uint16_t value) {
   AppendBytes(counted, digits + at, sizeof digits - at);
 }
 
+void AppendHex(unsigned char* counted, uint16_t value, uint8_t digits) {
+  // The lowest digit first, into place, then appended together.
+  static constexpr char kHexDigits[] = "0123456789ABCDEF";
+  char out[4];
+  for (uint8_t at = digits; at != 0; value = static_cast<uint16_t>(value >> 4)) {
+    out[--at] = kHexDigits[value & 0x0F];
+  }
+  AppendBytes(counted, out, digits);
+}
+
 void PadCounted(unsigned char* counted, char c, uint8_t width) {
   if (*counted >= width) return;
   std::memset(counted + 1 + *counted, c, width - *counted);

@@ -247,7 +247,7 @@ void AppendCases() {
   }
 }
 
-// --- The decimal append and the padding ------------------------------------
+// --- The number appends and the padding -----------------------------------
 
 // Numbers of one to five digits and their edges, from the empty Text to the
 // full one: near the cap only the first digits have room.
@@ -265,6 +265,30 @@ void DecimalCases() {
       Put(": ");
       PutText(text);
       EndLine();
+    }
+  }
+}
+
+// One to four hexadecimal digits of values with a different digit in each
+// place, of letters and of the ends of the range, near the cap too.
+void HexCases() {
+  static const uint16_t kValues[] = {0, 0x000F, 0x00A9, 0x1234, 0xABCD, 0xFFFF};
+  static const uint8_t kStarts[] = {0, 1, 251, 252, 253, 254, 255};
+  for (uint8_t start : kStarts) {
+    for (uint16_t value : kValues) {
+      for (uint8_t digits = 1; digits <= 4; ++digits) {
+        Text text = Filled(start);
+        machine::AppendHex(&text.length, value, digits);
+        Put("hex ");
+        PutNumber(value);
+        Put(" in ");
+        PutNumber(digits);
+        Put(" after ");
+        PutNumber(start);
+        Put(": ");
+        PutText(text);
+        EndLine();
+      }
     }
   }
 }
@@ -406,6 +430,7 @@ void RunCases(Sink sink) {
   AdversarialLookups();
   AppendCases();
   DecimalCases();
+  HexCases();
   PadCases();
   FillCases();
   Seed = 1;

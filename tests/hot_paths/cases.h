@@ -1,5 +1,5 @@
 // The cases of the hot-path test: the lookup, the appends of bytes and of
-// decimal digits, the padding and the placeholder fill run on the built-in
+// decimal and hexadecimal digits, the padding and the placeholder fill run on the built-in
 // table and on tables, templates and numbers made to trip them, the same
 // C++ compiled for the host (whose byte primitives are C++) and into
 // HOTPATH.COM (whose primitives are the 8086 assembly of machine/dos).
