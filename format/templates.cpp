@@ -54,9 +54,12 @@ __attribute__((noinline)) void SubstituteInPasses(Text& text, const Text& argume
 void FormatTemplateInto(Text& result, const Text& templateText, const Text& arguments) {
   // One pass wherever it gives what the passes give (machine::FillTemplate
   // says where it could not), at a fraction of their instructions.
-  if (arguments.length != 0 &&
-      machine::FillTemplate(&result.length, &templateText.length, &arguments.length)) {
-    return;
+  if (arguments.length != 0) {
+    const char* end = machine::FillTemplate(result.chars, &templateText.length, &arguments.length);
+    if (end != nullptr) {
+      result.length = static_cast<uint8_t>(end - result.chars);
+      return;
+    }
   }
   text::Assign(result, templateText);
   SubstituteInPasses(result, arguments);
@@ -100,6 +103,17 @@ Text LabelTextOf(const char* key, size_t length, bool matchable) {
   return note;
 }
 
+// MessageTemplate of a key that holds a NUL when matchable is false.
+__attribute__((always_inline)) inline void TemplateOf(Text& into, const char* key, size_t length,
+                                                      bool matchable, bool withColumn) {
+  if (withColumn) {
+    BuildLabel(into, key, length, matchable);
+  } else {
+    into.length = 0;
+    if (matchable) AppendMessage(into, key, length);
+  }
+}
+
 // Inlined into each FormatMessage: TARNWICK.COM uses only the one of a key
 // and its length, and a call from it to here cost some 20 instructions a line.
 __attribute__((always_inline)) inline Text FormatMessageOf(const char* key, size_t length,
@@ -108,18 +122,17 @@ __attribute__((always_inline)) inline Text FormatMessageOf(const char* key, size
   // The template is built in a scratch Text (text/text.h) and filled
   // straight into the result.
   SCRATCH_STORAGE("message") static Text unfilled;
-  if (withColumn) {
-    BuildLabel(unfilled, key, length, matchable);
-  } else {
-    unfilled.length = 0;
-    if (matchable) AppendMessage(unfilled, key, length);
-  }
+  TemplateOf(unfilled, key, length, matchable, withColumn);
   Text result;
   FormatTemplateInto(result, unfilled, arguments);
   return result;
 }
 
 }  // namespace
+
+void MessageTemplate(Text& into, const char* key, size_t keyLength, bool withColumn) {
+  TemplateOf(into, key, keyLength, true, withColumn);
+}
 
 Text FormatMessage(const Text& key, const Text& arguments, bool withColumn) {
   return FormatMessageOf(key.chars, key.length, !messages::HoldsNul(key.chars, key.length),

@@ -31,6 +31,10 @@ Text FormatTemplate(const Text& templateText, const Text& arguments);
 // The same into result, which must not be templateText or arguments.
 void FormatTemplateInto(Text& result, const Text& templateText, const Text& arguments);
 
+// The template of key's message, with its technical column first when
+// withColumn is set, into into.
+void MessageTemplate(Text& into, const char* key, size_t keyLength, bool withColumn);
+
 // The message of key (with its technical column when withColumn is set),
 // with arguments substituted.
 Text FormatMessage(const Text& key, const Text& arguments, bool withColumn);

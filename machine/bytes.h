@@ -45,16 +45,18 @@ void AppendBytes(unsigned char* counted, const char* source, size_t count);
 // The walk, the "=" and the copy in one, for the message lookup.
 void AppendValue(unsigned char* counted, const char* list, const char* key, size_t count);
 
-// A template's placeholders in one pass: to becomes the counted string from
-// with each "%d" (d a digit less than the number of items) replaced by item
-// d of the counted string list, whose items are separated by "|" (a "|"
-// at its end adds none; an empty list has none). false, with to changed in
-// any way, where this could differ from replacing "%0" everywhere, then
-// "%1" and so on, each pass capped at 255 characters: more than ten items,
-// a "%" in list, "%%" in from, or a pass that could pass 255 characters
-// (the template's length and, for each placeholder, what its item is
-// longer than it, above 255). to and from are different blocks.
-bool FillTemplate(unsigned char* to, const unsigned char* from, const unsigned char* list);
+// A template's placeholders in one pass: the characters of the counted
+// string from with each "%d" (d a digit less than the number of items)
+// replaced by item d of the counted string list, whose items are separated
+// by "|" (a "|" at its end adds none; an empty list has none), written at
+// to; the end of what was written. nullptr, with to's bytes changed in any
+// way, where this could differ from replacing "%0" everywhere, then "%1"
+// and so on, each pass capped at 255 characters: more than ten items, a
+// "%" in list, "%%" in from, or a pass that could pass 255 characters (the
+// template's length and, for each placeholder, what its item is longer
+// than it, above 255). Either way nothing past to's first 255 bytes is
+// written. to does not lie in from or list.
+char* FillTemplate(char* to, const unsigned char* from, const unsigned char* list);
 
 // Copies count bytes from from to to; the two blocks may overlap.
 void CopyBytes(char* to, const char* from, size_t count);

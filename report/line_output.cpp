@@ -1,5 +1,6 @@
 #include "report/line_output.h"
 
+#include "format/templates.h"
 #include "machine/bytes.h"
 #include "machine/door.h"
 #include "machine/dos_handles.h"
@@ -15,8 +16,11 @@ namespace {
 using dos::kStderr;
 using dos::kStdout;
 
-// Only the bytes before Buffered are read.
-SCRATCH_STORAGE("buffer") char Buffer[kOutputBufferSize];
+// Only the bytes before Buffered are read. Past its end, room for a piece of
+// a line (at most a Text's 255 characters): a piece is written whole, and
+// what went past the end waits there while the full buffer is handed over.
+constexpr uint16_t kPieceRoom = text::kTextCapacity;
+SCRATCH_STORAGE("buffer") char Buffer[kOutputBufferSize + kPieceRoom];
 uint16_t Buffered = 0;
 // How many bytes at the start of the buffer are whole lines.
 uint16_t Completed = 0;
@@ -97,22 +101,24 @@ void Flush() {
   Completed = 0;
 }
 
-// Fills the buffer, handing it over whenever it is full and more is to come.
-void AddChars(const char* chars, size_t count) {
-  while (count != 0) {
-    if (Buffered == kOutputBufferSize) Flush();
-    size_t part = kOutputBufferSize - Buffered;
-    if (part > count) part = count;
-    machine::CopyBytes(Buffer + Buffered, chars, part);
-    Buffered = static_cast<uint16_t>(Buffered + part);
-    chars += part;
-    count -= part;
-  }
+// After a piece that went past the buffer's end: the full buffer handed
+// over and the rest moved to its start, as if the piece had filled the
+// buffer, the buffer gone out, and the rest followed. No call to DOS comes
+// between, so DOS sees what it would have seen then.
+void HandOverFull() {
+  if (Buffered <= kOutputBufferSize) return;
+  HandOver(kOutputBufferSize);
+  Buffered = static_cast<uint16_t>(Buffered - kOutputBufferSize);
+  Completed = 0;
+  machine::CopyBytes(Buffer, Buffer + kOutputBufferSize, Buffered);
 }
 
-void AddChar(char c) {
-  if (Buffered == kOutputBufferSize) Flush();
-  Buffer[Buffered++] = c;
+// A piece of at most kPieceRoom characters. Kept out of line: each of its
+// callers would hold a copy.
+__attribute__((noinline)) void AddChars(const char* chars, size_t count) {
+  machine::CopyBytes(Buffer + Buffered, chars, count);
+  Buffered = static_cast<uint16_t>(Buffered + count);
+  HandOverFull();
 }
 
 // The output status test that follows every line. A keyboard break is not
@@ -125,6 +131,18 @@ void CheckStatus() {
     WriteToHandle(kStderr, kWriteFailedMessage, sizeof(kWriteFailedMessage) - 1);
     machine::EndProgram(FailureStatus);
   }
+}
+
+// The one-pass fill (machine::FillTemplate) where the line goes, with no
+// copy of it on the way: it writes at most 255 characters, which the buffer
+// has room for. false where it hands over to the passes.
+inline bool FillIntoBuffer(const text::Text& templateText, const text::Text& arguments) {
+  const char* end =
+      machine::FillTemplate(Buffer + Buffered, &templateText.length, &arguments.length);
+  if (end == nullptr) return false;
+  Buffered = static_cast<uint16_t>(end - Buffer);
+  HandOverFull();
+  return true;
 }
 
 }  // namespace
@@ -152,15 +170,23 @@ void WriteString(const char* text) {
 }
 
 void EndLine() {
-  AddChar('\r');
-  AddChar('\n');
+  Buffer[Buffered] = '\r';
+  Buffer[Buffered + 1] = '\n';
+  Buffered = static_cast<uint16_t>(Buffered + 2);
+  HandOverFull();
   Completed = Buffered;
   if (!File) Flush();
   CheckStatus();
 }
 
-void WriteLine(const text::Text& text) {
-  WriteText(text);
+void WriteFilledLine(const text::Text& templateText, const text::Text& arguments) {
+  // An empty list leaves the one pass nothing to do but what the passes
+  // do, unless it hands over to them: at "%%".
+  if (!FillIntoBuffer(templateText, arguments)) {
+    SCRATCH_STORAGE("filled") static text::Text filled;  // a scratch Text (text/text.h)
+    format::FormatTemplateInto(filled, templateText, arguments);
+    WriteText(filled);
+  }
   EndLine();
 }
 

@@ -27,11 +27,12 @@ void FindOutputDevice();
 
 // Adds a piece of the current line.
 void WriteText(const text::Text& text);
-void WriteString(const char* text);  // NUL-terminated
+void WriteString(const char* text);  // NUL-terminated, at most 255 characters
 // Ends the current line with CR LF and tests the output status.
 void EndLine();
-// A whole line: text, then EndLine.
-void WriteLine(const text::Text& text);
+// A whole line: templateText with the items of arguments substituted (as
+// format::FormatTemplateInto does), then EndLine.
+void WriteFilledLine(const text::Text& templateText, const text::Text& arguments);
 // Hands over what is still buffered, has DOS put a file's output on the
 // disk, and tests the output status.
 void FinishOutput();

@@ -34,21 +34,24 @@ std::string S(const text::Text& text) {
 }
 
 // The one pass where the table says it takes the template, and there what
-// the passes make of it, as the reference writes them step by step.
+// the passes make of it, as the reference writes them step by step; taken
+// or not, it writes nothing past its first 255 bytes (the output's buffer
+// has that much room past its end for it).
 TEST(HotPathTest, TheOnePassFillGivesWhatThePassesGive) {
   for (uint16_t i = 0; i < hot_paths::kFillCaseCount; ++i) {
     const hot_paths::FillCase& c = hot_paths::kFillCases[i];
     const text::Text templateText = hot_paths::Expand(c.templateText);
     const text::Text arguments = hot_paths::Expand(c.arguments);
     const std::string passes = reference::FormatTemplate(S(templateText), S(arguments));
-    text::Text result;
-    result.length = 0;
-    const bool onePass =
-        machine::FillTemplate(&result.length, &templateText.length, &arguments.length);
-    EXPECT_EQ(onePass, c.onePass) << c.templateText << " with " << c.arguments;
-    if (onePass) {
-      EXPECT_EQ(S(result), passes) << c.templateText << " with " << c.arguments;
+    std::string block(300, '\xA5');
+    char* end = machine::FillTemplate(block.data(), &templateText.length, &arguments.length);
+    EXPECT_EQ(end != nullptr, c.onePass) << c.templateText << " with " << c.arguments;
+    if (end != nullptr) {
+      EXPECT_EQ(std::string(block.data(), static_cast<size_t>(end - block.data())), passes)
+          << c.templateText << " with " << c.arguments;
     }
+    EXPECT_EQ(block.substr(255), std::string(45, '\xA5'))
+        << c.templateText << " with " << c.arguments;
     EXPECT_EQ(S(format::FormatTemplate(templateText, arguments)), passes)
         << c.templateText << " with " << c.arguments;
   }

@@ -224,15 +224,17 @@ _ZN7machine11AppendValueEPhPKcS2_j:
         popw    %si
         ret
 
-# bool machine::FillTemplate(unsigned char* to, const unsigned char* from,
-#                            const unsigned char* list)
-# The items' places and lengths first (fill_items), then the template in
-# runs: REPNE SCASB finds each "%", REP MOVSW and MOVSB copy the run before
-# it and the item it stands for (the result is neither). BP holds what the
+# char* machine::FillTemplate(char* to, const unsigned char* from,
+#                             const unsigned char* list)
+# The items' places first (fill_places), then the template in runs: REPNE
+# SCASB finds each "%", REP MOVSW and MOVSB copy the run before it and the
+# item it stands for (the result is neither). An item ends a byte before
+# the next one's place; after the last comes the place where one more would
+# begin, past the list's end as if a "|" closed it. BP holds what the
 # passes may still grow by before one of them would pass 255 characters.
         .section .text.fill_template, "ax"
-        .globl  _ZN7machine12FillTemplateEPhPKhS2_
-_ZN7machine12FillTemplateEPhPKhS2_:
+        .globl  _ZN7machine12FillTemplateEPcPKhS2_
+_ZN7machine12FillTemplateEPcPKhS2_:
         pushw   %si
         pushw   %di
         pushw   %bx                     # to
@@ -241,118 +243,101 @@ _ZN7machine12FillTemplateEPhPKhS2_:
         lodsb
         xorb    %ah, %ah
         movw    %ax, %cx
+        movw    %ax, %bp                # its length, again for the items
         movw    %si, %di                # no "%" in any item
         movb    $'%', %al
         jcxz    2f
         repne scasb
         je      9f
-        movw    %dx, %bx                # CX again the list's length
-        movb    (%bx), %cl
-        xorb    %ch, %ch
-2:      movw    $fill_items, %bx
+        movw    %bp, %cx
+2:      movw    $fill_places, %bx
         xorb    %dl, %dl                # items so far
         movw    %si, %di
         movb    $'|', %al
         jcxz    5f                      # an empty list: no items
 3:      cmpb    $10, %dl                # an eleventh item
         je      9f
-        movw    %di, (%bx)
-        movw    %di, %si
+        movw    %di, (%bx)              # an item's place
+        incw    %bx
+        incw    %bx
+        incb    %dl
         repne scasb
-        jne     4f
-        leaw    -1(%di), %bp            # the item ends at its "|"
-        subw    %si, %bp
-        movw    %bp, 2(%bx)
-        addw    $4, %bx
-        incb    %dl
-        jcxz    5f                      # a "|" at the end adds no item
+        jcxz    4f                      # the list's end; before it, a "|"
         jmp     3b
-4:      movw    %di, %bp                # the last item ends with the list
-        subw    %si, %bp
-        movw    %bp, 2(%bx)
-        incb    %dl
-5:      movb    %dl, fill_count
+4:      je      5f                      # a "|" at the end adds no item
+        incw    %di                     # the last item ends with the list
+5:      movw    %di, (%bx)              # where one more item would begin
+        movb    %dl, fill_count
         popw    %si                     # the template
         lodsb
         xorb    %ah, %ah
-        movw    %ax, %cx
         movw    $255, %bp               # room to grow before 255
         subw    %ax, %bp
-        popw    %bx                     # to: its characters
-        pushw   %bx
-        incw    %bx
-        movw    %si, %di
-        # SI: the run not yet copied; DI: where the search goes on, CX
-        # bytes before the template's end; BX: where the result goes on.
-6:      jcxz    8f
+        movw    %si, %bx
+        movw    %si, %dx
+        addw    %ax, %dx                # the template's end
+        popw    %di                     # to
+        # SI: the run not yet copied; BX: where the search goes on; DX: the
+        # template's end; DI: where the result goes on.
+6:      movw    %dx, %cx
+        subw    %bx, %cx
+        jcxz    8f
         movb    $'%', %al
+        xchgw   %bx, %di
         repne scasb
+        xchgw   %bx, %di
         jne     8f
-        movw    %cx, %dx                # a "%": the run before it, by words
-        leaw    -1(%di), %cx
-        subw    %si, %cx
-        xchgw   %bx, %di
-        shrw    $1, %cx
-        rep movsw
-        adcw    %cx, %cx
-        rep movsb
-        xchgw   %bx, %di
-        movw    %dx, %cx
         jcxz    8f                      # the last byte: it stays
-        movb    (%di), %al
+        movb    (%bx), %al
         cmpb    $'%', %al
         je      10f
         subb    $'0', %al
         cmpb    fill_count, %al
         jae     6b                      # no item's: the "%" stays, in the run
-        xorb    %ah, %ah
-        shlw    $1, %ax
-        shlw    $1, %ax
-        xchgw   %ax, %si
-        movw    fill_items+2(%si), %ax  # the item's length
-        movw    fill_items(%si), %si    # and its place
-        cmpw    $2, %ax
-        jbe     7f
-        addw    $2, %bp                 # what it is longer than "%d"
-        subw    %ax, %bp
-        jb      10f
-7:      movw    %cx, %dx                # the item, by words
-        movw    %ax, %cx
-        xchgw   %bx, %di
+        movw    %bx, %cx                # a placeholder: the run before it,
+        decw    %cx                     # by words
+        subw    %si, %cx
         shrw    $1, %cx
         rep movsw
         adcw    %cx, %cx
         rep movsb
-        xchgw   %bx, %di
-        movw    %dx, %cx
-        incw    %di                     # past the digit
-        decw    %cx
-        movw    %di, %si
-        jmp     6b
-8:      movw    %di, %cx                # the last run
+        xorb    %ah, %ah
+        shlw    $1, %ax
+        xchgw   %ax, %si
+        movw    fill_places+2(%si), %cx # the next item's place
+        movw    fill_places(%si), %si   # and the item's
         subw    %si, %cx
-        xchgw   %bx, %di
+        decw    %cx                     # its length
+        cmpw    $2, %cx
+        jbe     7f
+        addw    $2, %bp                 # what it is longer than "%d"
+        subw    %cx, %bp
+        jb      10f
+7:      shrw    $1, %cx                 # the item, by words
+        rep movsw
+        adcw    %cx, %cx
         rep movsb
-        popw    %bx
-        movw    %di, %ax
-        subw    %bx, %ax
-        decw    %ax
-        movb    %al, (%bx)
-        movw    $1, %bx
+        incw    %bx                     # past the digit
+        movw    %bx, %si
+        jmp     6b
+8:      movw    %dx, %cx                # the last run
+        subw    %si, %cx
+        rep movsb
+        movw    %di, %bx                # the result's end
         popw    %di
         popw    %si
         ret
-9:      popw    %cx                     # from, not needed
-10:     popw    %bx
-        xorw    %bx, %bx
+9:      popw    %cx                     # from and to, not needed
+        popw    %cx
+10:     xorw    %bx, %bx
         popw    %di
         popw    %si
         ret
 
         .section .bss.fill_template, "aw", @nobits
         .balign 2
-fill_items:
-        .skip   40                      # ten items: place, length
+fill_places:
+        .skip   22                      # ten items' places and the end's
 fill_count:
         .skip   1
 

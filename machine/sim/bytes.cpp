@@ -61,16 +61,16 @@ void AppendValue(unsigned char* counted, const char* list, const char* key, size
   }
 }
 
-bool FillTemplate(unsigned char* to, const unsigned char* from, const unsigned char* list) {
+char* FillTemplate(char* to, const unsigned char* from, const unsigned char* list) {
   constexpr size_t kMostItems = 10;
   const char* items = reinterpret_cast<const char*>(list + 1);
   const char* const itemsEnd = items + *list;
-  if (std::memchr(items, '%', *list) != nullptr) return false;
+  if (std::memchr(items, '%', *list) != nullptr) return nullptr;
   const char* start[kMostItems];
   size_t length[kMostItems];
   size_t count = 0;
   while (items != itemsEnd) {
-    if (count == kMostItems) return false;
+    if (count == kMostItems) return nullptr;
     const char* separator = static_cast<const char*>(std::memchr(items, '|', itemsEnd - items));
     const char* itemEnd = separator != nullptr ? separator : itemsEnd;
     start[count] = items;
@@ -80,27 +80,26 @@ bool FillTemplate(unsigned char* to, const unsigned char* from, const unsigned c
   const unsigned char* in = from + 1;
   const unsigned char* const end = in + *from;
   size_t bound = *from;
-  unsigned char* out = to + 1;
+  char* out = to;
   while (in != end) {
     const unsigned char c = *in++;
     if (c != '%' || in == end) {
-      *out++ = c;
+      *out++ = static_cast<char>(c);
       continue;
     }
-    if (*in == '%') return false;
+    if (*in == '%') return nullptr;
     const unsigned index = static_cast<unsigned char>(*in - '0');
     if (index >= count) {
-      *out++ = c;
+      *out++ = static_cast<char>(c);
       continue;
     }
     if (length[index] > 2) bound += length[index] - 2;
-    if (bound > kCountedCapacity) return false;
+    if (bound > kCountedCapacity) return nullptr;
     std::memcpy(out, start[index], length[index]);
     out += length[index];
     ++in;
   }
-  *to = static_cast<unsigned char>(out - (to + 1));
-  return true;
+  return out;
 }
 
 void CopyBytes(char* to, const char* from, size_t count) {

@@ -9,10 +9,11 @@
 
 namespace hot_paths {
 
-// "%9" with ten items and with eleven, "%10" and "%1" then "0"; placeholders
-// at the ends, a lone "%", "%%", a "%" in an item, empty items and lists,
-// digits past the items, and lengths at the 255-character cap of any pass:
-// the template's length and what each item is longer than "%d".
+// "%9" with ten items (a "|" after the tenth adds none) and with eleven,
+// "%10" and "%1" then "0"; placeholders at the ends, a lone "%", "%%", a
+// "%" in an item, empty items and lists, digits past the items, and
+// lengths at the 255-character cap of any pass: the template's length and
+// what each item is longer than "%d".
 const FillCase kFillCases[] = {
     {"%0 and %1", "a|b", true},
     {"%1 before %0", "first|second", true},
@@ -29,6 +30,9 @@ const FillCase kFillCases[] = {
     {"[%0][%1][%2]", "||", true},
     {"%9 %0", "0|1|2|3|4|5|6|7|8|9", true},
     {"%9 %0", "0|1|2|3|4|5|6|7|8|9|10", false},
+    {"%9 %0", "0|1|2|3|4|5|6|7|8|9|", true},
+    {"%9 %0", "0|1|2|3|4|5|6|7|8|9||", false},
+    {"[%0][%1]", "|b", true},
     {"%10 %1", "a|b", true},
     {"%%0", "a", false},
     {"50%% of %0", "a", false},
@@ -314,23 +318,28 @@ void PadCases() {
 
 // --- The fill --------------------------------------------------------------
 
-// The one-pass fill itself (whether it took the template, and what it
-// made), then FormatTemplate's result, which falls back to the passes.
+// The one-pass fill itself (whether it took the template, what it made,
+// and whether it kept to its 255 bytes, past which the block it fills may
+// end), then FormatTemplate's result, which falls back to the passes.
 void Fill(const char* what, const Text& templateText, const Text& arguments) {
-  Text result;
-  result.length = 0;
-  const bool onePass =
-      machine::FillTemplate(&result.length, &templateText.length, &arguments.length);
+  constexpr uint16_t kGuarded = 260;
+  constexpr char kGuard = '\xA5';  // in no case's template or items
+  static char block[kGuarded];
+  for (uint16_t i = 0; i < kGuarded; ++i) block[i] = kGuard;
+  const char* end = machine::FillTemplate(block, &templateText.length, &arguments.length);
   Put("fill ");
   Put(what);
   Put(" [");
   Put(templateText.chars, templateText.length, true);
   Put("] with [");
   Put(arguments.chars, arguments.length, true);
-  Put(onePass ? "]: one pass " : "]: passes");
-  if (onePass) PutText(result);
+  Put(end != nullptr ? "]: one pass " : "]: passes");
+  if (end != nullptr) Put(block, static_cast<uint16_t>(end - block), true);
+  bool kept = true;
+  for (uint16_t i = text::kTextCapacity; i < kGuarded; ++i) kept = kept && block[i] == kGuard;
+  Put(kept ? ", within 255" : ", past 255");
   EndLine();
-  result = format::FormatTemplate(templateText, arguments);
+  const Text result = format::FormatTemplate(templateText, arguments);
   Put("  formatted: ");
   PutText(result);
   EndLine();
