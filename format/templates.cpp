@@ -79,16 +79,20 @@ Text FormatTemplate(const Text& templateText, const Text& arguments) {
 
 namespace {
 
+// The column's settings, at the first labelled line. Kept out of line: the
+// Text it reads on the stack would be set up on every label.
+__attribute__((noinline)) void LoadColumnSettings() {
+  ColumnWidth = ParseColumnWidth(messages::MessageText("LONG.COLUMN.WIDTH"));
+  LongSeparator.length = 0;
+  AppendMessage(LongSeparator, "SEPARATOR.LONG");
+}
+
 // LabelText, MessageText and FormatMessage of the length bytes at key;
 // matchable is false for a key that holds a NUL, for which no lookup finds
 // anything.
 void BuildLabel(Text& note, const char* key, size_t length, bool matchable) {
-  if (ColumnWidth == -1) {
-    ColumnWidth = ParseColumnWidth(messages::MessageText("LONG.COLUMN.WIDTH"));
-    LongSeparator.length = 0;
-    AppendMessage(LongSeparator, "SEPARATOR.LONG");
-  }
-  constexpr char kNoteSuffix[] = ".LONG";
+  if (ColumnWidth == -1) LoadColumnSettings();
+  static constexpr char kNoteSuffix[] = ".LONG";
   note.length = 0;
   if (matchable) AppendMessage(note, key, length, kNoteSuffix, sizeof kNoteSuffix - 1);
   if (note.length != 0) text::Append(note, LongSeparator);

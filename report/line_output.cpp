@@ -105,12 +105,16 @@ void Flush() {
 // over and the rest moved to its start, as if the piece had filled the
 // buffer, the buffer gone out, and the rest followed. No call to DOS comes
 // between, so DOS sees what it would have seen then.
-void HandOverFull() {
-  if (Buffered <= kOutputBufferSize) return;
+__attribute__((noinline)) void HandOverFullBuffer() {
   HandOver(kOutputBufferSize);
   Buffered = static_cast<uint16_t>(Buffered - kOutputBufferSize);
   Completed = 0;
   machine::CopyBytes(Buffer, Buffer + kOutputBufferSize, Buffered);
+}
+
+// After each piece; the hand-over only now and then, in a file.
+inline void HandOverFull() {
+  if (Buffered > kOutputBufferSize) HandOverFullBuffer();
 }
 
 // A piece of at most kPieceRoom characters. Kept out of line: each of its
@@ -121,16 +125,19 @@ __attribute__((noinline)) void AddChars(const char* chars, size_t count) {
   HandOverFull();
 }
 
+// The end of the run after a failed hand-over. What DOS holds of a file
+// still goes to the disk, as far as it can, before the handlers are given
+// back.
+__attribute__((noinline)) void EndOnFailure() {
+  CloseOutput();
+  WriteToHandle(kStderr, kWriteFailedMessage, sizeof(kWriteFailedMessage) - 1);
+  machine::EndProgram(FailureStatus);
+}
+
 // The output status test that follows every line. A keyboard break is not
-// among it: it ends the run from inside the DOS call (EndOnBreak). After a
-// failure what DOS holds of a file still goes to the disk, as far as it
-// can, before the handlers are given back.
-void CheckStatus() {
-  if (FailureStatus != kExitDone) {
-    CloseOutput();
-    WriteToHandle(kStderr, kWriteFailedMessage, sizeof(kWriteFailedMessage) - 1);
-    machine::EndProgram(FailureStatus);
-  }
+// among it: it ends the run from inside the DOS call (EndOnBreak).
+inline void CheckStatus() {
+  if (FailureStatus != kExitDone) EndOnFailure();
 }
 
 // The one-pass fill (machine::FillTemplate) where the line goes, with no

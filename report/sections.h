@@ -20,7 +20,9 @@ void WriteMessage(const char* key, size_t keyLength, const text::Text& arguments
 // The same for a key given as a string literal, whose length is known where
 // it is written: no walk to its NUL on each line.
 template <size_t N>
-inline void WriteMessage(const char (&key)[N], const text::Text& arguments, bool withColumn) {
+__attribute__((always_inline)) inline void WriteMessage(const char (&key)[N],
+                                                        const text::Text& arguments,
+                                                        bool withColumn) {
   WriteMessage(key, N - 1, arguments, withColumn);
 }
 

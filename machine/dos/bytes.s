@@ -278,7 +278,7 @@ _ZN7machine12FillTemplateEPcPKhS2_:
         addw    %ax, %dx                # the template's end
         popw    %di                     # to
         # SI: the run not yet copied; BX: where the search goes on; DX: the
-        # template's end; DI: where the result goes on.
+        # template's end; DI: where the result goes on; AH stays 0.
 6:      movw    %dx, %cx
         subw    %bx, %cx
         jcxz    8f
@@ -289,11 +289,9 @@ _ZN7machine12FillTemplateEPcPKhS2_:
         jne     8f
         jcxz    8f                      # the last byte: it stays
         movb    (%bx), %al
-        cmpb    $'%', %al
-        je      10f
         subb    $'0', %al
         cmpb    fill_count, %al
-        jae     6b                      # no item's: the "%" stays, in the run
+        jae     11f                     # no item's digit, or "%"
         movw    %bx, %cx                # a placeholder: the run before it,
         decw    %cx                     # by words
         subw    %si, %cx
@@ -301,9 +299,8 @@ _ZN7machine12FillTemplateEPcPKhS2_:
         rep movsw
         adcw    %cx, %cx
         rep movsb
-        xorb    %ah, %ah
         shlw    $1, %ax
-        xchgw   %ax, %si
+        movw    %ax, %si
         movw    fill_places+2(%si), %cx # the next item's place
         movw    fill_places(%si), %si   # and the item's
         subw    %si, %cx
@@ -327,6 +324,9 @@ _ZN7machine12FillTemplateEPcPKhS2_:
         popw    %di
         popw    %si
         ret
+11:     cmpb    $'%'-'0', %al
+        jne     6b                      # no item's: the "%" stays, in the run
+        jmp     10f                     # "%%"
 9:      popw    %cx                     # from and to, not needed
         popw    %cx
 10:     xorw    %bx, %bx
