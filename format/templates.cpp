@@ -53,13 +53,12 @@ __attribute__((noinline)) void SubstituteInPasses(Text& text, const Text& argume
 
 void FormatTemplateInto(Text& result, const Text& templateText, const Text& arguments) {
   // One pass wherever it gives what the passes give (machine::FillTemplate
-  // says where it could not), at a fraction of their instructions.
-  if (arguments.length != 0) {
-    const char* end = machine::FillTemplate(result.chars, &templateText.length, &arguments.length);
-    if (end != nullptr) {
-      result.length = static_cast<uint8_t>(end - result.chars);
-      return;
-    }
+  // says where it could not), at a fraction of their instructions; an empty
+  // list too, which leaves it nothing to do but what the passes do.
+  const char* end = machine::FillTemplate(result.chars, &templateText.length, &arguments.length);
+  if (end != nullptr) {
+    result.length = static_cast<uint8_t>(end - result.chars);
+    return;
   }
   text::Assign(result, templateText);
   SubstituteInPasses(result, arguments);

@@ -186,12 +186,16 @@ void EndLine() {
   CheckStatus();
 }
 
-void WriteFilledLine(const text::Text& templateText, const text::Text& arguments) {
-  // An empty list leaves the one pass nothing to do but what the passes
-  // do, unless it hands over to them: at "%%".
-  if (!FillIntoBuffer(templateText, arguments)) {
+void WriteMessageLine(const char* key, size_t keyLength, const text::Text& arguments,
+                      bool withColumn) {
+  // The template in a scratch Text (text/text.h), filled where the line
+  // goes. An empty list leaves the one pass nothing to do but what the
+  // passes do, unless it hands over to them: at "%%".
+  SCRATCH_STORAGE("message") static text::Text unfilled;
+  format::MessageTemplate(unfilled, key, keyLength, withColumn);
+  if (!FillIntoBuffer(unfilled, arguments)) {
     SCRATCH_STORAGE("filled") static text::Text filled;  // a scratch Text (text/text.h)
-    format::FormatTemplateInto(filled, templateText, arguments);
+    format::FormatTemplateInto(filled, unfilled, arguments);
     WriteText(filled);
   }
   EndLine();

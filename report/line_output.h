@@ -30,9 +30,11 @@ void WriteText(const text::Text& text);
 void WriteString(const char* text);  // NUL-terminated, at most 255 characters
 // Ends the current line with CR LF and tests the output status.
 void EndLine();
-// A whole line: templateText with the items of arguments substituted (as
-// format::FormatTemplateInto does), then EndLine.
-void WriteFilledLine(const text::Text& templateText, const text::Text& arguments);
+// A whole line: the message of key (format::MessageTemplate) with the items
+// of arguments substituted (as format::FormatTemplateInto does), then
+// EndLine.
+void WriteMessageLine(const char* key, size_t keyLength, const text::Text& arguments,
+                      bool withColumn);
 // Hands over what is still buffered, has DOS put a file's output on the
 // disk, and tests the output status.
 void FinishOutput();

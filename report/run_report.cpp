@@ -1,5 +1,3 @@
-#include "format/templates.h"
-#include "machine/scratch.h"
 #include "report/line_output.h"
 #include "report/sections.h"
 #include "text/text.h"
@@ -11,13 +9,6 @@ namespace {
 // then its build date in brackets.
 constexpr char kBanner[] = "Tarnwick (2021-08-26)";
 }  // namespace
-
-void WriteMessage(const char* key, size_t keyLength, const text::Text& arguments, bool withColumn) {
-  // The template in a scratch Text (text/text.h), filled where the line goes.
-  SCRATCH_STORAGE("message") static text::Text unfilled;
-  format::MessageTemplate(unfilled, key, keyLength, withColumn);
-  WriteFilledLine(unfilled, arguments);
-}
 
 void StartReport() {
   FloppyLimit = 0;

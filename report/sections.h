@@ -5,6 +5,7 @@
 #include <cstdint>
 
 #include "drives/drive_services.h"
+#include "report/line_output.h"
 #include "text/text.h"
 
 namespace report {
@@ -15,15 +16,14 @@ namespace report {
 extern uint16_t FloppyLimit;
 
 // The message of key filled from arguments (with its technical column when
-// withColumn is set), written as a line.
-void WriteMessage(const char* key, size_t keyLength, const text::Text& arguments, bool withColumn);
-// The same for a key given as a string literal, whose length is known where
-// it is written: no walk to its NUL on each line.
+// withColumn is set), written as a line (WriteMessageLine). The key is a
+// string literal, whose length is known where it is written: no walk to its
+// NUL on each line.
 template <size_t N>
 __attribute__((always_inline)) inline void WriteMessage(const char (&key)[N],
                                                         const text::Text& arguments,
                                                         bool withColumn) {
-  WriteMessage(key, N - 1, arguments, withColumn);
+  WriteMessageLine(key, N - 1, arguments, withColumn);
 }
 
 // Start-up step: no diskette unit seen yet.

@@ -292,9 +292,8 @@ _ZN7machine12FillTemplateEPcPKhS2_:
         subb    $'0', %al
         cmpb    fill_count, %al
         jae     11f                     # no item's digit, or "%"
-        movw    %bx, %cx                # a placeholder: the run before it,
-        decw    %cx                     # by words
-        subw    %si, %cx
+        leaw    -1(%bx), %cx            # a placeholder: the run before it,
+        subw    %si, %cx                # by words
         shrw    $1, %cx
         rep movsw
         adcw    %cx, %cx

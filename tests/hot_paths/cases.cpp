@@ -36,6 +36,7 @@ const FillCase kFillCases[] = {
     {"%10 %1", "a|b", true},
     {"%%0", "a", false},
     {"50%% of %0", "a", false},
+    {"50%% of %0", "", false},
     {"%0", "a%b", false},
     {"%0", "%1|b", false},
     {"%0%1", "%", false},
