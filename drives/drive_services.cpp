@@ -2,6 +2,7 @@
 
 #include "machine/door.h"
 #include "machine/dos_numbers.h"
+#include "machine/scratch.h"
 
 namespace drives {
 
@@ -25,15 +26,21 @@ Regs Question(uint16_t ax, uint16_t bx, uint16_t dx) {
   return Regs{ax, bx, 0, dx, 0, 0, 0, 0};
 }
 
+// The answer to the last IOCTL or CD-ROM question: storage at a fixed
+// address, which the 8086 build reaches without a frame; each of these
+// questions writes it whole.
+SCRATCH_STORAGE("ioctl_answer") Regs Answer;
+
 // INT 21h/44xxh, IOCTL function for the block device of DOS drive number
-// drive (BL): DOS's answer. A failure leaves the DOS error code in
-// LastError.
-Regs BlockDeviceIoctl(uint16_t function, uint16_t drive) {
+// drive (BL), answered in Answer: whether it failed (carry), the DOS error
+// code then in LastError.
+bool BlockDeviceIoctl(uint16_t function, uint16_t drive) {
   SetLastError(0);
-  Regs regs = Question(function, machine::LowByte(drive), 0);
-  machine::DosCall(regs);
-  if (machine::Carry(regs)) SetLastError(regs.ax);
-  return regs;
+  Answer = Question(function, machine::LowByte(drive), 0);
+  machine::DosCall(Answer);
+  if (!machine::Carry(Answer)) return false;
+  SetLastError(Answer.ax);
+  return true;
 }
 
 }  // namespace
@@ -66,21 +73,19 @@ bool GetDriveParams(uint16_t drive, DriveParams& params) {
 }
 
 bool IsRemovable(uint16_t drive) {
-  const Regs answer = BlockDeviceIoctl(dos::kIoctlIsRemovable, drive);
-  return !machine::Carry(answer) && answer.ax == 0;
+  return !BlockDeviceIoctl(dos::kIoctlIsRemovable, drive) && Answer.ax == 0;
 }
 
 uint16_t RemoteAttributes(uint16_t drive) {
-  const Regs answer = BlockDeviceIoctl(dos::kIoctlIsRemote, drive);
-  return machine::Carry(answer) ? 0 : answer.dx;
+  return BlockDeviceIoctl(dos::kIoctlIsRemote, drive) ? 0 : Answer.dx;
 }
 
 bool IsCdRomLetter(uint16_t drive) {
   SetLastError(0);
-  Regs regs = Question(0x1500, 0, 0);
-  machine::Interrupt(0x2F, regs);
-  const uint16_t count = regs.bx;
-  const uint16_t first = regs.cx;
+  Answer = Question(0x1500, 0, 0);
+  machine::Interrupt(0x2F, Answer);
+  const uint16_t count = Answer.bx;
+  const uint16_t first = Answer.cx;
   const uint16_t index = static_cast<uint16_t>(drive - 1);
   // first + count is not cut to 16 bits: the letters run on from first.
   return count != 0 && index >= first && static_cast<uint16_t>(index - first) < count;

@@ -118,8 +118,15 @@ Text DosErrorText(uint16_t code) {
 
 Text FlagsText(const char* prefix, size_t prefixLength, uint16_t value, uint16_t error) {
   Text text = error != 0 ? DosErrorText(error) : FlagNames(prefix, prefixLength, value);
-  text::AppendChar(text, ListSeparator);
-  text::AppendChar(text, ListSeparator);
+  // The two separators, or as many as fit.
+  const uint8_t length = text.length;
+  if (length <= text::kTextCapacity - 2) {
+    text.chars[length] = ListSeparator;
+    text.chars[length + 1] = ListSeparator;
+    text.length = static_cast<uint8_t>(length + 2);
+  } else {
+    text::AppendChar(text, ListSeparator);
+  }
   return text;
 }
 

@@ -41,6 +41,16 @@ TEST_F(ResultTextsTest, ErrorNumbersAreDecimalWithFallback) {
   }
 }
 
+// Each key is made afresh: a longer number or a fallback before leaves
+// nothing behind in the next one's.
+TEST_F(ResultTextsTest, ErrorTextsOneAfterAnother) {
+  EXPECT_EQ(S(DosErrorText(65535)), "DOS Error #65535: unknown error");
+  EXPECT_EQ(S(DosErrorText(1)), "DOS Error #1: invalid function number");
+  EXPECT_EQ(S(BiosErrorText(7)), "BIOS Error #7: unknown error");
+  EXPECT_EQ(S(DosErrorText(15)), "DOS Error #15: invalid drive");
+  EXPECT_EQ(S(BiosErrorText(1)), "BIOS Error #1: invalid request to controller");
+}
+
 TEST_F(ResultTextsTest, FlagListsNameTheSetBits) {
   struct Case {
     uint16_t value, error;
