@@ -37,19 +37,19 @@ ErrorFamily DosErrors = {kDosErrorMessage, sizeof kDosErrorMessage - 1,
 
 Text ErrorText(ErrorFamily& family, uint16_t code) {
   SCRATCH_STORAGE("error_arguments") static Text arguments;
-  const uint8_t prefix = family.prefix;
-  family.keyLength = prefix;
-  machine::AppendDecimal(&family.keyLength, code);
-  // The arguments: the number, "|" and the explanation appended to them.
-  const uint8_t digits = static_cast<uint8_t>(family.keyLength - prefix);
-  machine::CopyBytes(arguments.chars, family.key + prefix, digits);
+  // The number is made once, as the arguments' first item; the key is the
+  // family followed by it. The explanation follows the item's "|".
+  arguments.length = 0;
+  machine::AppendDecimal(&arguments.length, code);
+  const uint8_t digits = arguments.length;
   arguments.chars[digits] = ListSeparator;
-  const uint8_t before = static_cast<uint8_t>(digits + 1);
-  arguments.length = before;
+  arguments.length = static_cast<uint8_t>(digits + 1);
+  family.keyLength = family.prefix;
+  machine::AppendBytes(&family.keyLength, arguments.chars, digits);
   AppendMessage(arguments, family.key, family.keyLength);
-  if (arguments.length == before) {
-    family.key[prefix] = '?';
-    AppendMessage(arguments, family.key, prefix + 1);
+  if (arguments.length == digits + 1) {
+    family.key[family.prefix] = '?';
+    AppendMessage(arguments, family.key, family.prefix + 1u);
   }
   return FormatMessage(family.templateKey, family.templateLength, arguments, false);
 }
