@@ -51,7 +51,14 @@ Text ErrorText(ErrorFamily& family, uint16_t code) {
     family.key[family.prefix] = '?';
     AppendMessage(arguments, family.key, family.prefix + 1u);
   }
-  return FormatMessage(family.templateKey, family.templateLength, arguments, false);
+  // The template's message filled, as FormatMessage does it for a line
+  // without a technical column, with a call level less for every error.
+  SCRATCH_STORAGE("error_template") static Text unfilled;
+  unfilled.length = 0;
+  AppendMessage(unfilled, family.templateKey, family.templateLength);
+  Text result;
+  FormatTemplateInto(result, unfilled, arguments);
+  return result;
 }
 
 // The names of the bits set in value, joined; the ".FLAG.NONE" text when
