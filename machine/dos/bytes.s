@@ -251,23 +251,22 @@ _ZN7machine12FillTemplateEPcPKhS2_:
         je      9f
         movw    %bp, %cx
 2:      movw    $fill_places, %bx
-        xorb    %dl, %dl                # items so far
         movw    %si, %di
         movb    $'|', %al
         jcxz    5f                      # an empty list: no items
-3:      cmpb    $10, %dl                # an eleventh item
-        je      9f
-        movw    %di, (%bx)              # an item's place
+3:      movw    %di, (%bx)              # an item's place
         incw    %bx
         incw    %bx
-        incb    %dl
         repne scasb
         jcxz    4f                      # the list's end; before it, a "|"
-        jmp     3b
+        cmpw    $fill_places+20, %bx    # and after it an eleventh item
+        jne     3b
+        jmp     9f
 4:      je      5f                      # a "|" at the end adds no item
         incw    %di                     # the last item ends with the list
 5:      movw    %di, (%bx)              # where one more item would begin
-        movb    %dl, fill_count
+        subw    $fill_places, %bx
+        movw    %bx, fill_count         # twice the items
         popw    %si                     # the template
         lodsb
         xorb    %ah, %ah
@@ -290,7 +289,8 @@ _ZN7machine12FillTemplateEPcPKhS2_:
         jcxz    8f                      # the last byte: it stays
         movb    (%bx), %al
         subb    $'0', %al
-        cmpb    fill_count, %al
+        shlw    $1, %ax
+        cmpw    fill_count, %ax
         jae     11f                     # no item's digit, or "%"
         leaw    -1(%bx), %cx            # a placeholder: the run before it,
         subw    %si, %cx                # by words
@@ -298,7 +298,6 @@ _ZN7machine12FillTemplateEPcPKhS2_:
         rep movsw
         adcw    %cx, %cx
         rep movsb
-        shlw    $1, %ax
         movw    %ax, %si
         movw    fill_places+2(%si), %cx # the next item's place
         movw    fill_places(%si), %si   # and the item's
@@ -323,9 +322,10 @@ _ZN7machine12FillTemplateEPcPKhS2_:
         popw    %di
         popw    %si
         ret
-11:     cmpb    $'%'-'0', %al
-        jne     6b                      # no item's: the "%" stays, in the run
-        jmp     10f                     # "%%"
+11:     cmpw    $2*(('%'-'0') & 255), %ax
+        je      10f                     # "%%"
+        xorb    %ah, %ah                # no item's: the "%" stays, in the run
+        jmp     6b
 9:      popw    %cx                     # from and to, not needed
         popw    %cx
 10:     xorw    %bx, %bx
@@ -338,7 +338,7 @@ _ZN7machine12FillTemplateEPcPKhS2_:
 fill_places:
         .skip   22                      # ten items' places and the end's
 fill_count:
-        .skip   1
+        .skip   2
 
 # void machine::CopyBytes(char* to, const char* from, size_t count)
 # void* memmove(void* dst, const void* src, size_t n), memcpy: BX stays dst.
