@@ -10,7 +10,6 @@
 namespace format {
 
 using messages::AppendMessage;
-using messages::MessageText;
 
 namespace {
 
@@ -62,8 +61,9 @@ Text ErrorText(ErrorFamily& family, uint16_t code) {
 }
 
 // The names of the bits set in value, joined; the ".FLAG.NONE" text when
-// there are none.
-Text FlagNames(const char* prefix, size_t prefixLength, uint16_t value) {
+// there are none. Not inlined: FlagsText's way with a DOS error, which most
+// letters take, then saves none of the registers this needs.
+__attribute__((noinline)) Text FlagNames(const char* prefix, size_t prefixLength, uint16_t value) {
   // Scratch Texts (text/text.h): on the stack, 178 bytes more.
   SCRATCH_STORAGE("flag_key") static Text key;
   SCRATCH_STORAGE("flag_joiner") static Text joiner;
@@ -108,7 +108,14 @@ Text FlagNames(const char* prefix, size_t prefixLength, uint16_t value) {
 }  // namespace
 
 Text BoolText(bool value) {
-  return MessageText(value ? "TRUE" : "FALSE");
+  // The keys' lengths as written, not counted to their NULs.
+  Text text = text::EmptyText();
+  if (value) {
+    AppendMessage(text, "TRUE", 4);
+  } else {
+    AppendMessage(text, "FALSE", 5);
+  }
+  return text;
 }
 
 Text BoolOrDosError(bool value, uint16_t error) {

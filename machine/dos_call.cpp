@@ -3,7 +3,8 @@
 namespace machine {
 
 void DosCall(Regs& regs, const char* data) {
-  const uint8_t function = HighByte(regs.ax);
+  // The functions below 39h: AH below 39h, AX below 3900h.
+  const bool oldFunction = regs.ax < 0x3900;
   TakeCriticalError();  // one raised outside any call is not this call's
   if (data == nullptr) {
     Interrupt(0x21, regs);
@@ -13,8 +14,8 @@ void DosCall(Regs& regs, const char* data) {
   const int16_t deviceError = TakeCriticalError();
   if (deviceError < 0) return;
   regs.flags |= kCarryFlag;
-  regs.ax = function < 0x39 ? kCriticalErrorOldFunction
-                            : static_cast<uint16_t>(kCriticalErrorBase + (deviceError & 0x1F));
+  regs.ax = oldFunction ? kCriticalErrorOldFunction
+                        : static_cast<uint16_t>(kCriticalErrorBase + (deviceError & 0x1F));
 }
 
 }  // namespace machine
