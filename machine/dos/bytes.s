@@ -293,12 +293,12 @@ _ZN7machine12FillTemplateEPcPKhS2_:
         cmpw    fill_count, %ax
         jae     11f                     # no item's digit, or "%"
         leaw    -1(%bx), %cx            # a placeholder: the run before it,
-        subw    %si, %cx                # by words
+        subw    %si, %cx                # by words, then the odd byte
         shrw    $1, %cx
         rep movsw
-        adcw    %cx, %cx
-        rep movsb
-        movw    %ax, %si
+        jnc     12f
+        movsb
+12:     movw    %ax, %si
         movw    fill_places+2(%si), %cx # the next item's place
         movw    fill_places(%si), %si   # and the item's
         subw    %si, %cx
@@ -310,9 +310,9 @@ _ZN7machine12FillTemplateEPcPKhS2_:
         jb      10f
 7:      shrw    $1, %cx                 # the item, by words
         rep movsw
-        adcw    %cx, %cx
-        rep movsb
-        incw    %bx                     # past the digit
+        jnc     13f
+        movsb
+13:     incw    %bx                     # past the digit
         movw    %bx, %si
         jmp     6b
 8:      movw    %dx, %cx                # the last run
