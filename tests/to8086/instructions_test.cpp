@@ -119,6 +119,18 @@ const Case kArithmetic[] = {
     {"dec_borrow", "dec r12\nmov r2, r15", {{12, 0}}, {{12, 0xFFFF}, {15, N}}},
     {"dec_to_zero", "dec r12\nmov r2, r15", {{12, 1}}, {{12, 0}, {15, Z | C}}},
     {"incd_decd", "incd r12\ndecd r13", {{12, 5}, {13, 5}}, {{12, 7}, {13, 3}}},
+    // Adding #-1 where nothing reads the carry is a DEC, subtracting it an
+    // INC: Z, N and V as the MSP430 sets them.
+    {"add_minus_one_overflow",
+     "add #-1, r12\n" TAKEN("jl"),
+     {{12, 0x8000}},
+     {{12, 0x7FFF}, {15, 1}}},
+    {"add_minus_one_to_zero", "add #-1, r15\n" TAKEN("jeq"), {{15, 1}}, {{15, 1}}},
+    {"sub_minus_one_overflow",
+     "sub #-1, r10\n" TAKEN("jge"),
+     {{10, 0x7FFF}},
+     {{10, 0x8000}, {15, 1}}},
+    {"add_b_minus_one", "add.b #-1, r12\n" TAKEN("jn"), {{12, 0x1200}}, {{12, 0x00FF}, {15, 1}}},
     {"tst_zero", "tst r12\nmov r2, r15", {{12, 0}}, {{15, Z | C}}},
     {"tst_negative", "tst r12\nmov r2, r15", {{12, 0x8000}}, {{15, N | C}}},
     {"tst_positive", "tst r12\nmov r2, r15", {{12, 5}}, {{15, C}}},
@@ -342,6 +354,56 @@ const Case kHighBytes[] = {
      {{14, 0x0034}, {12, 7}}},
 };
 
+// tst of a register right after the 8086 flags were set from it needs no
+// TEST where CF and OF are what TEST would leave, or nothing reads them;
+// a write to the register between, or another path, brings the TEST back.
+const Case kKnownFlags[] = {
+    {"tst_after_and_sets_its_carry",
+     "and r13, r12\ntst r12\nmov r2, r15",
+     {{12, 0x0F00}, {13, 0x00F0}},
+     {{12, 0}, {15, Z | C}}},
+    {"tst_after_and_negative",
+     "and r13, r12\ntst r12\nmov r2, r15",
+     {{12, 0x8F00}, {13, 0x8000}},
+     {{12, 0x8000}, {15, N | C}}},
+    {"tst_after_add_clears_overflow",
+     "add r13, r12\ntst r12\nmov r2, r15",
+     {{12, 0x7FFF}, {13, 1}},
+     {{12, 0x8000}, {15, N | C}}},
+    {"tst_after_add_sets_carry",
+     "add r13, r12\ntst r12\n" TAKEN("jc"),
+     {{12, 0x0001}, {13, 1}},
+     {{12, 2}, {15, 1}}},
+    {"tst_after_add_sign_only",
+     "add r13, r12\ntst r12\n" TAKEN("jn"),
+     {{12, 0x7FFF}, {13, 1}},
+     {{15, 1}}},
+    {"tst_of_a_memory_register",
+     "and r13, r15\ntst r15\nmov r2, r14",
+     {{15, 0x00F0}, {13, 0x0F0F}},
+     {{15, 0}, {14, Z | C}}},
+    {"tst_after_a_move_into_the_register",
+     "and r13, r12\nmov r14, r12\ntst r12\n" TAKEN("jeq"),
+     {{12, 0x0F00}, {13, 0x00F0}, {14, 5}},
+     {{15, 0}}},
+    {"tst_after_a_swap_of_the_register",
+     "and r13, r12\nswpb r12\ntst r12\n" TAKEN("jn"),
+     {{12, 0x00FF}, {13, 0x0080}},
+     {{12, 0x8000}, {15, 1}}},
+    {"tst_after_a_byte_move_into_the_register",
+     "and r13, r12\nmov.b r14, r12\ntst r12\n" TAKEN("jeq"),
+     {{12, 0x0F00}, {13, 0x0F00}, {14, 0x1200}},
+     {{15, 1}}},
+    {"tst_of_another_register",
+     "and r13, r12\ntst r14\n" TAKEN("jeq"),
+     {{12, 0x0F00}, {13, 0x00F0}, {14, 7}},
+     {{15, 0}}},
+    {"tst_where_paths_meet",
+     "and r13, r12\njeq .Lx\nmov r14, r12\n.Lx:\ntst r12\n" TAKEN("jeq"),
+     {{12, 0x0F00}, {13, 0x0100}, {14, 0}},
+     {{12, 0}, {15, 1}}},
+};
+
 const Case kMemory[] = {
     {"absolute", "mov r12, &scratch\nmov &scratch, r13", {{12, 0x4321}}, {{13, 0x4321}}},
     {"indexed_each_home",
@@ -404,6 +466,47 @@ const Case kMemory[] = {
     {"add_memory_registers", "add r15, r8\nmov r8, r12", {{15, 3}, {8, 4}}, {{12, 7}}},
 };
 
+// A word clang reads as two bytes (an odd address is no trouble to the
+// 8086) is one word read where nothing reads the register that carried the
+// high byte; each case reads the word 0x1234 at scratch+3.
+#define ODD_WORD "mov #0x3400, &scratch+2\nmov #0x0012, &scratch+4\n"
+const Case kWordReads[] = {
+    {"word_from_bytes_high_first",
+     ODD_WORD "mov.b &scratch+4, r12\nswpb r12\nmov.b &scratch+3, r13\nbis r12, r13\nclr r12",
+     {},
+     {{13, 0x1234}}},
+    {"word_from_bytes_low_first_indexed",
+     ODD_WORD
+     "mov #scratch+2, r14\nmov.b 1(r14), r13\nmov.b 2(r14), r10\nswpb r10\nbis r10, r13\nclr "
+     "r10",
+     {},
+     {{13, 0x1234}}},
+    {"word_from_bytes_indirect_into_memory_registers",
+     ODD_WORD
+     "mov #scratch+3, r14\nmov.b 1(r14), r15\nswpb r15\nmov.b @r14, r11\nbis r15, r11\nmov r11, "
+     "r12\nclr r15",
+     {},
+     {{12, 0x1234}}},
+    {"word_from_bytes_into_the_high_register",
+     ODD_WORD "mov.b &scratch+4, r12\nswpb r12\nmov.b &scratch+3, r13\nbis r13, r12\nclr r13",
+     {},
+     {{12, 0x1234}}},
+    {"high_byte_register_read_after",
+     ODD_WORD "mov.b &scratch+4, r12\nswpb r12\nmov.b &scratch+3, r13\nbis r12, r13",
+     {},
+     {{13, 0x1234}, {12, 0x1200}}},
+    {"bytes_not_next_to_each_other",
+     ODD_WORD "mov.b &scratch+5, r12\nswpb r12\nmov.b &scratch+3, r13\nbis r12, r13\nclr r12",
+     {},
+     {{13, 0x0034}}},
+    {"a_jump_into_the_bytes",
+     ODD_WORD "mov #0x5500, r12\ntst r14\njne .Lm\nmov.b &scratch+4, r12\nswpb r12\n.Lm:\nmov.b "
+              "&scratch+3, r13\nbis r12, r13\nclr r12",
+     {{14, 1}},
+     {{13, 0x5534}}},
+};
+#undef ODD_WORD
+
 const Case kStackAndCalls[] = {
     {"frame_and_pushes",
      "sub #4, r1\nmov r12, 0(r1)\nmov r13, 2(r1)\npush r14\nmov 2(r1), r15\nmov 4(r1), r10\npop "
@@ -460,7 +563,9 @@ std::vector<Case> AllCases() {
   cases.insert(cases.end(), std::begin(kJumps), std::end(kJumps));
   cases.insert(cases.end(), std::begin(kBytes), std::end(kBytes));
   cases.insert(cases.end(), std::begin(kHighBytes), std::end(kHighBytes));
+  cases.insert(cases.end(), std::begin(kKnownFlags), std::end(kKnownFlags));
   cases.insert(cases.end(), std::begin(kMemory), std::end(kMemory));
+  cases.insert(cases.end(), std::begin(kWordReads), std::end(kWordReads));
   cases.insert(cases.end(), std::begin(kStackAndCalls), std::end(kStackAndCalls));
   return cases;
 }

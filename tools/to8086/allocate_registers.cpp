@@ -107,6 +107,7 @@ void AllocateRegisters(const std::vector<SourceLine>& lines,
   std::map<int, std::map<int, int>> weights;
   for (size_t i = 0; i < nodes.size(); ++i) {
     const CodeNode& node = nodes[i];
+    if (node.absorbed) continue;
     const int factor = loops[i] == 0 ? 1 : loops[i] == 1 ? kLoopFactor : kLoopFactor * kLoopFactor;
     std::map<int, int>& weight = weights[node.section];
     for (size_t k = 0; k < node.instruction.operands.size(); ++k) {

@@ -14,6 +14,11 @@ namespace {
 // refusal waits for the final states (Lower reports it): until then the
 // state after it is taken as unknown.
 MachineState LowerFromBefore(CodeNode& node) {
+  if (node.absorbed) {
+    node.code.clear();
+    node.refusal.clear();
+    return node.before;
+  }
   try {
     Lowered lowered = LowerInstruction(node.instruction, node.before, node.live_after, node.homes,
                                        node.high_live_after);

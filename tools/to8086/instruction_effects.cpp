@@ -62,6 +62,29 @@ unsigned HighBytesRead(const Instruction& ins) {
   return read;
 }
 
+unsigned RegistersRead(const Instruction& ins) {
+  const Operation& row = OperationOf(ins.op);
+  if (ins.op == Op::Unknown) return kAllRegisters;
+  unsigned read = ins.op == Op::Call ? kCallerSaved : 0;
+  for (size_t i = 0; i < ins.operands.size(); ++i) {
+    const Operand& operand = ins.operands[i];
+    if (Addresses(operand)) read |= Bit(operand.reg);
+    if (operand.mode != Mode::Register) continue;
+    const bool destination = i + 1 == ins.operands.size() && row.shape != Shape::Read;
+    if (!(destination && (row.shape == Shape::Move || row.shape == Shape::Write))) {
+      read |= Bit(operand.reg);
+    }
+  }
+  return read;
+}
+
+unsigned RegistersWritten(const Instruction& ins) {
+  const Operation& row = OperationOf(ins.op);
+  if (ins.operands.empty() || (row.shape != Shape::Move && row.shape != Shape::Write)) return 0;
+  const Operand& destination = ins.operands.back();
+  return destination.mode == Mode::Register ? Bit(destination.reg) : 0;
+}
+
 unsigned HighBytesWritten(const Instruction& ins) {
   const Operation& row = OperationOf(ins.op);
   if (ins.operands.empty() || row.shape == Shape::Read || row.shape == Shape::Compare) return 0;

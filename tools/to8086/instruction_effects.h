@@ -21,6 +21,14 @@ constexpr unsigned kAllRegisters = 0xFFFF;
 // register, a register used as an address, the argument and scratch
 // registers for a call. A byte read takes the low byte alone; so does sxt.
 unsigned HighBytesRead(const Instruction& instruction);
+// The registers whose value, any byte of it, the instruction may read: its
+// register operands but a move's or pop's destination, the registers it
+// addresses through, the status register when it is an operand, and what a
+// call's callee may read (r11 to r15).
+unsigned RegistersRead(const Instruction& instruction);
+// The registers it writes without reading them: the destination of a move,
+// a pop, a status bit.
+unsigned RegistersWritten(const Instruction& instruction);
 // The registers it writes whole without reading their high byte first: a
 // move into a register, a byte operation on one (which clears the high
 // byte), a pop.

@@ -29,25 +29,33 @@ bool Leaves(const std::vector<CodeNode>& nodes, size_t i) {
 void Liveness(std::vector<CodeNode>& nodes) {
   std::vector<unsigned> live_before(nodes.size(), 0);
   std::vector<unsigned> high_before(nodes.size(), 0);
+  std::vector<unsigned> registers_before(nodes.size(), 0);
   for (bool changed = true; changed;) {
     changed = false;
     for (size_t i = nodes.size(); i-- > 0;) {
       CodeNode& node = nodes[i];
       unsigned after = 0;
-      unsigned high_after = Leaves(nodes, i) ? kAllRegisters : 0;
+      const bool leaves = Leaves(nodes, i);
+      unsigned high_after = leaves ? kAllRegisters : 0;
+      unsigned registers_after = leaves ? kAllRegisters : 0;
       for (size_t successor : node.successors) {
         after |= live_before[successor];
         high_after |= high_before[successor];
+        registers_after |= registers_before[successor];
       }
       const unsigned before =
           FlagsRead(node.instruction) | (after & ~FlagsWritten(node.instruction));
       const unsigned high =
           HighBytesRead(node.instruction) | (high_after & ~HighBytesWritten(node.instruction));
+      const unsigned registers =
+          RegistersRead(node.instruction) | (registers_after & ~RegistersWritten(node.instruction));
       node.live_after = after;
       node.high_live_after = high_after;
-      if (before != live_before[i] || high != high_before[i]) {
+      node.registers_live_after = registers_after;
+      if (before != live_before[i] || high != high_before[i] || registers != registers_before[i]) {
         live_before[i] = before;
         high_before[i] = high;
+        registers_before[i] = registers;
         changed = true;
       }
     }

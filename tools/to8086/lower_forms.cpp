@@ -209,4 +209,92 @@ x86::Op Lowering::JumpOnCarry(bool set) {
   Refuse("the C flag is not known here");
 }
 
+int Lowering::HomeIn(const x86::Operand& operand, bool word) const {
+  for (int reg = 4; reg < 16; ++reg) {
+    const RegisterHome& home = homes_.HomeOf(reg);
+    if (home.kind == RegisterHome::Cpu && operand.kind == x86::Operand::Kind::Register) {
+      if (operand.reg == home.reg) return reg;
+      if (!word &&
+          (operand.reg == x86::LowByte(home.reg) || operand.reg == x86::HighByte(home.reg)) &&
+          operand.reg != Reg::None) {
+        return reg;
+      }
+    }
+    if (home.kind == RegisterHome::Memory && operand.kind == x86::Operand::Kind::Memory &&
+        operand.reg == Reg::None && operand.text == home.memory && (!word || operand.number == 0)) {
+      return reg;
+    }
+  }
+  return -1;
+}
+
+void Lowering::FollowResultFlags(int flags_of, bool flags_clear) {
+  for (const x86::Instruction& line : code_) {
+    const x86::Operand& target = line.operands[1].empty() ? line.operands[0] : line.operands[1];
+    const bool word = line.width == x86::Width::Word;
+    switch (line.op) {
+      case x86::Op::And:
+      case x86::Op::Or:
+      case x86::Op::Xor:
+      case x86::Op::Add:
+      case x86::Op::Adc:
+      case x86::Op::Sub:
+      case x86::Op::Sbb:
+      case x86::Op::Inc:
+      case x86::Op::Dec:
+      case x86::Op::Sar:
+      case x86::Op::Shr:
+        // ZF and SF of the result, the whole of a register's home.
+        flags_of = word ? HomeIn(target, true) : -1;
+        flags_clear = line.op == x86::Op::And || line.op == x86::Op::Or || line.op == x86::Op::Xor;
+        break;
+      case x86::Op::Test:
+        flags_of = word && line.operands[0] == line.operands[1] ? HomeIn(target, true) : -1;
+        flags_clear = true;
+        break;
+      case x86::Op::Mov:
+      case x86::Op::Lea:
+      case x86::Op::Not:
+      case x86::Op::Pop:
+        // The flags stay; the register they were set from may not.
+        if (flags_of >= 0 && HomeIn(target, false) == flags_of) flags_of = -1;
+        break;
+      case x86::Op::Xchg:
+        if (flags_of >= 0 && (HomeIn(line.operands[0], false) == flags_of ||
+                              HomeIn(line.operands[1], false) == flags_of)) {
+          flags_of = -1;
+        }
+        break;
+      case x86::Op::Push:
+      case x86::Op::Pushf:
+      case x86::Op::Cbw:
+      case x86::Op::Nop:
+      case x86::Op::Jmp:
+      case x86::Op::Jz:
+      case x86::Op::Jnz:
+      case x86::Op::Jc:
+      case x86::Op::Jnc:
+      case x86::Op::Js:
+      case x86::Op::Jns:
+      case x86::Op::Jl:
+      case x86::Op::Jge:
+      case x86::Op::Ret:
+        break;
+      case x86::Op::Cmp:
+      case x86::Op::Rcr:
+      case x86::Op::Popf:
+      case x86::Op::Clc:
+      case x86::Op::Stc:
+      case x86::Op::Cmc:
+      case x86::Op::Call:
+      case x86::Op::Label:
+        flags_of = -1;
+        break;
+    }
+    if (flags_of < 0) flags_clear = false;
+  }
+  state_.flags_of = flags_of;
+  state_.flags_clear = flags_clear;
+}
+
 }  // namespace to8086::lowering

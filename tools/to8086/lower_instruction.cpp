@@ -46,17 +46,28 @@ void Lowering::TwoOperand(const Instruction& ins) {
   Loc destination = Destination(dst);
   const bool in_place =
       destination.kind != Loc::Reg || !destination.byte.empty() || width == Width::Word;
-  // INC and DEC leave CF alone: right when nothing reads the carry. NOT
-  // changes no flags: right when nothing reads one.
-  const bool by_one = (op == Op::Add || op == Op::Sub) && one && (live_ & kC) == 0 && in_place;
+  // INC and DEC leave CF alone: right when nothing reads the carry (adding
+  // #-1 is DEC, subtracting it INC). NOT changes no flags: right when
+  // nothing reads one.
+  const bool by_one =
+      (op == Op::Add || op == Op::Sub) && (one || all_ones) && (live_ & kC) == 0 && in_place;
+  const bool up = (op == Op::Add) == one;
   const bool inverts = op == Op::Xor && all_ones && live_ == 0 && in_place;
+  // tst of the register the 8086 flags were last set from: nothing to do
+  // where CF and OF are clear too, as TEST leaves them, or nothing reads
+  // C or V.
+  const bool tests_known = op == Op::Cmp && source.kind == Loc::Imm && source.numeric &&
+                           value == 0 && width == Width::Word && register_destination &&
+                           state_.flags_of == dst.reg &&
+                           (state_.flags_clear || (live_ & (kC | kV)) == 0);
 
   if (row.x86.pattern == Pattern::Binary) {
     if (by_one) {
-      Unary(op == Op::Add ? x86::Op::Inc : x86::Op::Dec, op == Op::Add ? "inc" : "dec", width,
-            destination);
+      Unary(up ? x86::Op::Inc : x86::Op::Dec, up ? "inc" : "dec", width, destination);
     } else if (inverts) {
       Unary(x86::Op::Not, "not", width, destination);
+    } else if (tests_known) {
+      // ZF and SF already hold what TEST of the register would set them to.
     } else if (op == Op::Cmp && source.kind == Loc::Imm && source.numeric && value == 0 &&
                destination.kind == Loc::Reg &&
                (width == Width::Word || !destination.byte.empty())) {
@@ -111,6 +122,10 @@ void Lowering::TwoOperand(const Instruction& ins) {
   } else {
     SetFlags(row);
     if (by_one) state_.carry = Carry::Unknown;
+    if (tests_known && !state_.flags_clear) {
+      state_.carry = Carry::Unknown;
+      state_.overflow = false;
+    }
   }
 }
 
@@ -256,6 +271,8 @@ void Lowering::StatusBit(const Instruction& ins) {
 
 void Lowering::Run(const Instruction& ins) {
   const Operation& row = OperationOf(ins.op);
+  const int flags_of = state_.flags_of;
+  const bool flags_clear = state_.flags_clear;
   switch (row.x86.pattern) {
     case Pattern::Alone:
       Emit(row.x86.op);
@@ -281,6 +298,7 @@ void Lowering::Run(const Instruction& ins) {
       }
       break;
   }
+  FollowResultFlags(flags_of, flags_clear);
   // A flag this instruction sets and a later one reads must be where the
   // state says. After a call, which sets none, the reader finds it unknown
   // and is refused.

@@ -135,6 +135,12 @@ class Lowering {
   void StatusBit(const Instruction& ins);
   // The jump that is taken when the MSP430 carry is set, or clear.
   x86::Op JumpOnCarry(bool set);
+  // The MSP430 register whose home the operand is, or a byte of (-1 for
+  // none); word: only the whole home counts.
+  int HomeIn(const x86::Operand& operand, bool word) const;
+  // state_.flags_of and flags_clear after the instruction's 8086 code,
+  // from what they were before it.
+  void FollowResultFlags(int flags_of, bool flags_clear);
 
   // Whether a byte written to the location must clear the high byte of its
   // home: it is not a register's, or a later instruction may read that

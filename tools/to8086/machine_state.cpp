@@ -5,7 +5,7 @@ namespace to8086 {
 bool operator==(const MachineState& a, const MachineState& b) {
   return a.reached == b.reached && a.carry == b.carry && a.zero == b.zero &&
          a.negative == b.negative && a.overflow == b.overflow && a.bp == b.bp &&
-         a.bp_value == b.bp_value;
+         a.bp_value == b.bp_value && a.flags_of == b.flags_of && a.flags_clear == b.flags_clear;
 }
 
 MachineState Meet(const MachineState& a, const MachineState& b) {
@@ -17,6 +17,8 @@ MachineState Meet(const MachineState& a, const MachineState& b) {
   state.negative = a.negative && b.negative;
   state.overflow = a.overflow && b.overflow;
   if (a.bp != b.bp || a.bp_value != b.bp_value) state.ForgetBp();
+  if (a.flags_of != b.flags_of) state.flags_of = -1;
+  state.flags_clear = state.flags_of >= 0 && a.flags_clear && b.flags_clear;
   return state;
 }
 

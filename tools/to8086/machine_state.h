@@ -29,9 +29,17 @@ struct MachineState {
   enum class Bp : uint8_t { Unknown, Frame, Copy } bp = Bp::Unknown;
   int bp_value = 0;
 
+  // The MSP430 register whose whole value the 8086 ZF and SF were last set
+  // from (-1 for none), as a TEST of it would set them; flags_clear: CF and
+  // OF are clear besides, as after TEST, AND, OR and XOR.
+  int flags_of = -1;
+  bool flags_clear = false;
+
   void ForgetFlags() {
     carry = Carry::Unknown;
     zero = negative = overflow = false;
+    flags_of = -1;
+    flags_clear = false;
   }
   void ForgetBp() {
     bp = Bp::Unknown;

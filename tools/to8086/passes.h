@@ -33,11 +33,15 @@ struct CodeNode {
   // address is taken).
   std::vector<size_t> successors;
   bool entry = false;
-  // Liveness: the flags read on some path after it, and the registers
-  // (bit n for rn) whose high byte may be read after it before the register
-  // is written whole.
+  // Liveness: the flags read on some path after it, the registers (bit n
+  // for rn) whose high byte may be read after it before the register is
+  // written whole, and those that may be read at all before they are
+  // written.
   unsigned live_after = 0;
   unsigned high_live_after = 0xFFFF;
+  unsigned registers_live_after = 0xFFFF;
+  // FuseWordReads: an earlier node does what it did; it makes no code.
+  bool absorbed = false;
   // AllocateRegisters: where its routine keeps the registers.
   RegisterMap homes;
   // AllocateRegisters: the homes of each routine's registers. In a code
@@ -78,6 +82,13 @@ void ControlFlow(const std::vector<SourceLine>& lines, const std::vector<LineSec
 // Liveness: the flags each node's successors may still read, and the
 // registers whose high byte they may, backwards to a fixed point.
 void Liveness(std::vector<CodeNode>& nodes);
+
+// FuseWordReads: a word that clang reads as two bytes (the MSP430 reads no
+// word at an odd address),
+//   mov.b S+1, rX / swpb rX / mov.b S, rY / bis rX, rY
+// or with the low byte read first, as the one word read mov S, rY, which
+// the 8086 makes at any address, where nothing reads rX after it.
+void FuseWordReads(const std::vector<SourceLine>& lines, std::vector<CodeNode>& nodes);
 
 // AllocateRegisters: the homes of each routine's registers. In a code
 // section that holds one routine clang compiled (one .type NAME,@function),

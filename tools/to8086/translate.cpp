@@ -11,6 +11,7 @@ std::string Translate(const std::string& msp430_assembly) {
   std::vector<CodeNode> nodes = FuseIdioms(lines, Normalise(lines, sections));
   ControlFlow(lines, sections, nodes);
   Liveness(nodes);
+  FuseWordReads(lines, nodes);
   AllocateRegisters(lines, sections, nodes);
   FlagStates(nodes);
   return Emit(lines, Lower(lines, sections, nodes));
