@@ -35,6 +35,7 @@ const IdiomRefusal kIdiomRefusals[] = {
     {"status_bit_written", "sbit #0, r12", 3, "unknown instruction sbit"},
     {"not_carry_written", "notc r12", 3, "unknown instruction notc"},
     {"logical_shift_written", "srl r12", 3, "unknown instruction srl"},
+    {"stack_address_written", "addr 2(r1), r12", 3, "unknown instruction addr"},
 };
 
 class IdiomRefusals : public testing::TestWithParam<IdiomRefusal> {};

@@ -522,6 +522,28 @@ const Case kStackAndCalls[] = {
      "push r13\ncmp r12, r13\nbis 0(r1), r14\npop r13\n" TAKEN("jeq"),
      {{12, 0x0030}, {13, 0x0030}, {14, 0x0001}},
      {{14, 0x0031}, {15, 1}}},
+    // mov r1, rX / add #k, rX is one LEA where BP is the frame already.
+    {"stack_address_from_the_frame",
+     "push #0x1234\npush #0x5678\nmov 2(r1), r14\nmov r1, r12\nadd #2, r12\nmov @r12, r13\n"
+     "mov r1, r15\nadd #2, r15\nmov @r15, r10\nmov r1, r11\nsub #-2, r11\nmov @r11, r9\nadd "
+     "#4, r1",
+     {},
+     {{14, 0x1234}, {13, 0x1234}, {10, 0x1234}, {9, 0x1234}}},
+    {"stack_address_without_the_frame",
+     "push #0x1234\npush #0x5678\ncall #.Lf\nmov r1, r12\nadd #2, r12\nmov @r12, r13\nmov r1, "
+     "r15\nadd #1, r15\nmov.b @r15, r14\nadd #4, r1\nret\n.Lf:\nmov #0, r12",
+     {},
+     {{13, 0x1234}, {14, 0x56}}},
+    {"stack_address_with_its_flags_read",
+     "push #0x1234\nmov 0(r1), r14\nmov r1, r12\nadd #2, r12\njeq .Lz\nmov #0, r15\n.Lz:\nadd "
+     "#2, r1",
+     {{15, 5}},
+     {{14, 0x1234}, {15, 0}}},
+    {"stack_address_split_by_a_label",
+     "push #0x1234\npush #0x5678\nmov 0(r1), r14\nmov r1, r12\ntst r13\njne .Ls\nmov r1, "
+     "r12\n.Ls:\nadd #2, r12\nmov @r12, r11\nadd #4, r1\nmov r11, r13",
+     {{13, 1}},
+     {{13, 0x1234}}},
     {"stack_address_in_a_register",
      "push r12\nmov r1, r13\nmov @r13, r14\npop r15",
      {{12, 0x9A9A}},
@@ -535,6 +557,18 @@ const Case kStackAndCalls[] = {
      {{4, 1}, {15, 2}},
      {{4, 2}, {15, 1}}},
     {"call_local", "call #.Lf\nadd #1, r12\nret\n.Lf:\nmov #5, r12", {}, {{12, 6}}},
+    // call #f / ret is a jump to f, which returns to the caller; a ret
+    // that another path reaches through a label stays for it.
+    {"call_then_ret", "add #1, r12\ncall #.Lf\nret\n.Lf:\nadd #2, r12", {{12, 4}}, {{12, 7}}},
+    {"call_then_ret_behind_a_label",
+     "tst r13\njne .Lr\ncall #.Lf\n.Lr:\nret\n.Lf:\nmov #5, r12",
+     {{12, 1}, {13, 1}},
+     {{12, 1}}},
+    {"call_then_ret_behind_a_label_called",
+     "tst r13\njne .Lr\ncall #.Lf\n.Lr:\nret\n.Lf:\nmov #5, r12",
+     {{12, 1}, {13, 0}},
+     {{12, 5}}},
+    {"call_then_more_then_ret", "call #.Lf\nadd #1, r12\nret\n.Lf:\nmov #5, r12", {}, {{12, 6}}},
     {"call_through_register",
      "mov #.Lf, r13\ncall r13\nadd #1, r12\nret\n.Lf:\nmov #7, r12",
      {},

@@ -100,6 +100,19 @@ std::vector<CodeNode> FuseIdioms(const std::vector<SourceLine>& lines,
       node.merged.push_back(nodes[n].line);
       consumed.insert(n);
     }
+    // A call followed at once by ret is a jump: the callee returns to this
+    // routine's caller (br #label, clang's own tail call). A ret that a
+    // label puts on other paths too stays for them.
+    if (node.instruction.op == Op::Call && node.instruction.operands.size() == 1 &&
+        node.instruction.operands[0].mode == Mode::Immediate && k + 1 < nodes.size() &&
+        nodes[k + 1].section == node.section && nodes[k + 1].instruction.op == Op::Ret &&
+        NoneBetween(lines, node.line, nodes[k + 1].line, {SourceLine::Directive})) {
+      node.instruction.op = Op::Br;
+      if (NoneBetween(lines, node.line, nodes[k + 1].line, {SourceLine::Label})) {
+        node.merged.push_back(nodes[k + 1].line);
+        consumed.insert(k + 1);
+      }
+    }
     // clrc followed at once by rrc is a logical shift right by one.
     if (node.instruction.op == Op::Rrc && !fused.empty() &&
         fused.back().instruction.op == Op::Clrc && fused.back().section == node.section &&

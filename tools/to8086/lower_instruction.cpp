@@ -269,6 +269,36 @@ void Lowering::StatusBit(const Instruction& ins) {
   Forget(ins.operands.back().reg);
 }
 
+void Lowering::StackAddress(const Instruction& ins) {
+  const Operand& dst = ins.operands[1];
+  const Loc destination = Destination(dst);
+  long step = 0;
+  IntegerValue(ins.operands[0].expr, step);
+  step &= 0xFFFF;
+  if (state_.bp == MachineState::Bp::Frame) {
+    // BP is SP + d already: the address is one LEA from it.
+    const x86::Operand address = Address(1, ins.operands[0].expr);
+    if (destination.kind == Loc::Reg) {
+      EmitWord(x86::Op::Lea, address, destination.word);
+    } else {
+      EmitWord(x86::Op::Lea, address, kAx);
+      EmitWord(x86::Op::Mov, kAx, destination.word);
+    }
+  } else {
+    EmitWord(x86::Op::Mov, kSp, destination.word);
+    if (step == 1) {
+      EmitWord(x86::Op::Inc, destination.word);
+    } else if (step == 0xFFFF) {
+      EmitWord(x86::Op::Dec, destination.word);
+    } else {
+      EmitWord(x86::Op::Add, x86::Immediate(step), destination.word);
+    }
+  }
+  // The add's flags, which nothing reads, are not the 8086's.
+  state_.ForgetFlags();
+  Forget(dst.reg);
+}
+
 void Lowering::Run(const Instruction& ins) {
   const Operation& row = OperationOf(ins.op);
   const int flags_of = state_.flags_of;
@@ -291,6 +321,8 @@ void Lowering::Run(const Instruction& ins) {
       // These share the making of their operands, by how many they have.
       if (ins.op == Op::Sbit || ins.op == Op::Notc) {
         StatusBit(ins);
+      } else if (ins.op == Op::Addr) {
+        StackAddress(ins);
       } else if (OperandCount(row.shape) == 2) {
         TwoOperand(ins);
       } else {

@@ -133,6 +133,7 @@ class Lowering {
   void Branch(const Instruction& ins);
   void Jump(const Instruction& ins);
   void StatusBit(const Instruction& ins);
+  void StackAddress(const Instruction& ins);
   // The jump that is taken when the MSP430 carry is set, or clear.
   x86::Op JumpOnCarry(bool set);
   // The MSP430 register whose home the operand is, or a byte of (-1 for

@@ -90,6 +90,10 @@ void Liveness(std::vector<CodeNode>& nodes);
 // the 8086 makes at any address, where nothing reads rX after it.
 void FuseWordReads(const std::vector<SourceLine>& lines, std::vector<CodeNode>& nodes);
 
+// FuseStackAddresses: mov r1, rX / add #k, rX, an address in the frame, as
+// the fused addr k(r1), rX where nothing reads the flags the add sets.
+void FuseStackAddresses(const std::vector<SourceLine>& lines, std::vector<CodeNode>& nodes);
+
 // AllocateRegisters: the homes of each routine's registers. In a code
 // section that holds one routine clang compiled (one .type NAME,@function),
 // the callee-saved registers it uses most, by the weight of its

@@ -12,6 +12,7 @@ std::string Translate(const std::string& msp430_assembly) {
   ControlFlow(lines, sections, nodes);
   Liveness(nodes);
   FuseWordReads(lines, nodes);
+  FuseStackAddresses(lines, nodes);
   AllocateRegisters(lines, sections, nodes);
   FlagStates(nodes);
   return Emit(lines, Lower(lines, sections, nodes));
