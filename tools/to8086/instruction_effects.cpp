@@ -34,6 +34,15 @@ unsigned Bit(int reg) {
   return reg >= 0 ? 1u << reg : 0;
 }
 
+// What a call's callee may read: the argument and scratch registers, as
+// the convention has it; everything when it calls a local label, code that
+// no compiler calls and that may take values in any register.
+unsigned CalleeReads(const Instruction& ins) {
+  const Operand& target = ins.operands[0];
+  if (target.mode == Mode::Immediate && target.expr.rfind(".L", 0) == 0) return kAllRegisters;
+  return kCallerSaved;
+}
+
 bool Addresses(const Operand& operand) {
   return operand.mode == Mode::Indexed || operand.mode == Mode::Indirect ||
          operand.mode == Mode::IndirectIncrement;
@@ -46,7 +55,7 @@ unsigned HighBytesRead(const Instruction& ins) {
   if (ins.op == Op::Unknown) return kAllRegisters;
   // A callee may read the argument and scratch registers (r11 to r15);
   // it keeps the callee-saved ones whole for whatever reads them after it.
-  unsigned read = ins.op == Op::Call ? kCallerSaved : 0;
+  unsigned read = ins.op == Op::Call ? CalleeReads(ins) : 0;
   for (size_t i = 0; i < ins.operands.size(); ++i) {
     const Operand& operand = ins.operands[i];
     if (Addresses(operand)) read |= Bit(operand.reg);
@@ -65,7 +74,7 @@ unsigned HighBytesRead(const Instruction& ins) {
 unsigned RegistersRead(const Instruction& ins) {
   const Operation& row = OperationOf(ins.op);
   if (ins.op == Op::Unknown) return kAllRegisters;
-  unsigned read = ins.op == Op::Call ? kCallerSaved : 0;
+  unsigned read = ins.op == Op::Call ? CalleeReads(ins) : 0;
   for (size_t i = 0; i < ins.operands.size(); ++i) {
     const Operand& operand = ins.operands[i];
     if (Addresses(operand)) read |= Bit(operand.reg);

@@ -19,7 +19,8 @@ Transfer TransferOf(const Instruction& instruction);
 constexpr unsigned kAllRegisters = 0xFFFF;
 // The registers whose high byte the instruction may read: a word read of a
 // register, a register used as an address, the argument and scratch
-// registers for a call. A byte read takes the low byte alone; so does sxt.
+// registers for a call (every register for a call of a local label). A byte
+// read takes the low byte alone; so does sxt.
 unsigned HighBytesRead(const Instruction& instruction);
 // The registers whose value, any byte of it, the instruction may read: its
 // register operands but a move's or pop's destination, the registers it

@@ -47,6 +47,13 @@ void Lowering::Move(Width width, Loc source, const Loc& destination) {
     return;
   }
   if (IsStack(destination) || IsStack(source)) Refuse("a byte of the stack pointer");
+  if (source.kind == Loc::Imm && source.numeric && source.value == 0 &&
+      destination.kind == Loc::Reg && live_ == 0) {
+    // A byte of zero clears the whole register either way.
+    EmitWord(x86::Op::Xor, destination.word, destination.word);
+    state_.ForgetFlags();
+    return;
+  }
   if (destination.home >= 0 && !HighByteLive(destination)) {
     // A byte into a register whose high byte nothing reads: only the low
     // byte need be right.
