@@ -1,9 +1,9 @@
 // Number and padding appends on counted strings (a length byte, then room for
 // 255 characters, as machine/bytes.h's): the error numbers of every failed
 // query, the hexadecimal values and the blanks of every technical column.
-// On DOS they are 8086 assembly (machine/dos/digits.s), where DIV gives a
-// decimal digit, a rotation and XLAT a hexadecimal one and STOSB fills in
-// single instructions; on the host C++ (machine/sim/digits.cpp).
+// On DOS they are 8086 assembly (machine/dos/digits.s), where AAM splits a
+// number below 100 into its digits, DIV gives a decimal digit, a rotation
+// and XLAT a hexadecimal one and STOSB fills in single instructions; on the host C++ (machine/sim/digits.cpp).
 #pragma once
 
 #include <cstdint>

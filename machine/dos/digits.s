@@ -8,12 +8,38 @@
         .arch   i8086
 
 # void machine::AppendDecimal(unsigned char* counted, uint16_t value)
-# DIV leaves each digit in DX, lowest first: pushed, they pop highest first.
-# What has no room is popped with SP set back.
+# A value below 100 where two digits fit, as most error numbers are: AAM
+# splits it into its digits at once. Any other: DIV leaves each digit in DX,
+# lowest first; pushed, they pop highest first, and what has no room is
+# popped with SP set back.
         .section .text.append_decimal, "ax"
         .globl  _ZN7machine13AppendDecimalEPht
 _ZN7machine13AppendDecimalEPht:
-        pushw   %di
+        cmpw    $100, %cx
+        jae     5f
+        movb    (%bx), %dl              # the length
+        cmpb    $253, %dl
+        ja      5f
+        movw    %cx, %ax
+        aam                             # AH the tens, AL the units
+        movw    %di, %bp
+        xorb    %dh, %dh
+        leaw    1(%bx), %di
+        addw    %dx, %di                # where the digits go
+        cmpb    $10, %cl
+        jb      6f
+        xchgb   %al, %ah                # the tens first
+        addw    $0x3030, %ax            # both digits "0" to "9"
+        stosw
+        addb    $2, (%bx)
+        movw    %bp, %di
+        ret
+6:      addb    $'0', %al               # the one digit
+        stosb
+        incb    (%bx)
+        movw    %bp, %di
+        ret
+5:      pushw   %di
         movw    %sp, %bp                # where the digits end
         movw    %cx, %ax
         movw    $10, %cx

@@ -255,10 +255,12 @@ void AppendCases() {
 // --- The number appends and the padding -----------------------------------
 
 // Numbers of one to five digits and their edges, from the empty Text to the
-// full one: near the cap only the first digits have room.
+// full one: near the cap only the first digits have room. Below 100 the
+// 8086 splits the digits in one step where two fit (up to 253 characters
+// before them), else by division.
 void DecimalCases() {
-  static const uint16_t kValues[] = {0, 9, 10, 99, 100, 255, 9999, 10000, 65535};
-  static const uint8_t kStarts[] = {0, 1, 250, 251, 253, 254, 255};
+  static const uint16_t kValues[] = {0, 9, 10, 42, 99, 100, 255, 9999, 10000, 65535};
+  static const uint8_t kStarts[] = {0, 1, 250, 251, 252, 253, 254, 255};
   for (uint8_t start : kStarts) {
     for (uint16_t value : kValues) {
       Text text = Filled(start);
