@@ -87,17 +87,28 @@ __attribute__((noinline)) void LoadColumnSettings() {
 }
 
 // LabelText, MessageText and FormatMessage of the length bytes at key;
-// matchable is false for a key that holds a NUL, for which no lookup finds
-// anything.
-void BuildLabel(Text& note, const char* key, size_t length, bool matchable) {
+// kMatchable is false for a key that holds a NUL, for which no lookup finds
+// anything. A parameter of the template, so that TARNWICK.COM, which has
+// only keys given as strings, never tests it; out of line, one copy of each.
+template <bool kMatchable>
+__attribute__((noinline)) void BuildLabelOf(Text& note, const char* key, size_t length) {
   if (ColumnWidth == -1) LoadColumnSettings();
   static constexpr char kNoteSuffix[] = ".LONG";
   note.length = 0;
-  if (matchable) AppendMessage(note, key, length, kNoteSuffix, sizeof kNoteSuffix - 1);
+  if (kMatchable) AppendMessage(note, key, length, kNoteSuffix, sizeof kNoteSuffix - 1);
   if (note.length != 0) text::Append(note, LongSeparator);
   // The low 8 bits of the width count, read as 0..255.
   PadTo(note, ' ', static_cast<uint8_t>(ColumnWidth));
-  if (matchable) AppendMessage(note, key, length);
+  if (kMatchable) AppendMessage(note, key, length);
+}
+
+__attribute__((always_inline)) inline void BuildLabel(Text& note, const char* key, size_t length,
+                                                      bool matchable) {
+  if (matchable) {
+    BuildLabelOf<true>(note, key, length);
+  } else {
+    BuildLabelOf<false>(note, key, length);
+  }
 }
 
 Text LabelTextOf(const char* key, size_t length, bool matchable) {
