@@ -21,12 +21,13 @@ void AppendDigits(Text& text, Unsigned value, char* out, uint8_t size) {
 }  // namespace
 
 void AppendHexValue(Text& text, uint32_t value, uint8_t digits) {
-  text::AppendChars(text, "0x", 2);
-  if (digits > 4) {
-    AppendHexDigits(text, static_cast<uint16_t>(value >> 16), static_cast<uint8_t>(digits - 4));
-    digits = 4;
+  if (digits <= 4) {
+    machine::AppendPrefixedHex(&text.length, static_cast<uint16_t>(value), digits);
+    return;
   }
-  AppendHexDigits(text, static_cast<uint16_t>(value), digits);
+  machine::AppendPrefixedHex(&text.length, static_cast<uint16_t>(value >> 16),
+                             static_cast<uint8_t>(digits - 4));
+  machine::AppendHex(&text.length, static_cast<uint16_t>(value), 4);
 }
 
 namespace {

@@ -106,6 +106,28 @@ _ZN7machine9AppendHexEPhth:
 3:      movw    %bp, %di
         ret
 
+# void machine::AppendPrefixedHex(unsigned char* counted, uint16_t value,
+#                                 uint8_t digits)
+# "0x" as one word where both fit, then AppendHex's digits; at 254
+# characters only the "0" fits, and nothing after it.
+        .section .text.append_prefixed_hex, "ax"
+        .globl  _ZN7machine17AppendPrefixedHexEPhth
+_ZN7machine17AppendPrefixedHexEPhth:
+        movb    (%bx), %al              # the length
+        cmpb    $253, %al
+        ja      1f
+        xorb    %ah, %ah
+        movw    %bx, %bp
+        addw    %ax, %bp
+        movw    $0x7830, 1(%bp)         # "0" and "x"
+        addb    $2, (%bx)
+        jmp     _ZN7machine9AppendHexEPhth
+1:      cmpb    $255, %al
+        je      2f
+        movb    $'0', 255(%bx)
+        incb    (%bx)
+2:      ret
+
         .section .rodata.hex_digits, "a"
 hex_digits:
         .ascii  "0123456789ABCDEF"

@@ -28,6 +28,11 @@ void AppendHex(unsigned char* counted, uint16_t value, uint8_t digits) {
   AppendBytes(counted, out, digits);
 }
 
+void AppendPrefixedHex(unsigned char* counted, uint16_t value, uint8_t digits) {
+  AppendBytes(counted, "0x", 2);
+  AppendHex(counted, value, digits);
+}
+
 void PadCounted(unsigned char* counted, char c, uint8_t width) {
   if (*counted >= width) return;
   std::memset(counted + 1 + *counted, c, width - *counted);

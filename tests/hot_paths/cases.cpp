@@ -277,19 +277,26 @@ void DecimalCases() {
 }
 
 // One to four hexadecimal digits of values with a different digit in each
-// place, of letters and of the ends of the range, near the cap too.
+// place, of letters and of the ends of the range, bare and after "0x", near
+// the cap too.
 void HexCases() {
   static const uint16_t kValues[] = {0, 0x000F, 0x00A9, 0x1234, 0xABCD, 0xFFFF};
-  static const uint8_t kStarts[] = {0, 1, 251, 252, 253, 254, 255};
+  static const uint8_t kStarts[] = {0, 1, 249, 250, 251, 252, 253, 254, 255};
   for (uint8_t start : kStarts) {
     for (uint16_t value : kValues) {
-      for (uint8_t digits = 1; digits <= 4; ++digits) {
+      for (uint8_t digits = 1; digits <= 8; ++digits) {
+        // 1 to 4: bare; 5 to 8: the same with "0x".
+        const uint8_t count = static_cast<uint8_t>(digits > 4 ? digits - 4 : digits);
         Text text = Filled(start);
-        machine::AppendHex(&text.length, value, digits);
-        Put("hex ");
+        if (digits > 4) {
+          machine::AppendPrefixedHex(&text.length, value, count);
+        } else {
+          machine::AppendHex(&text.length, value, count);
+        }
+        Put(digits > 4 ? "prefixed hex " : "hex ");
         PutNumber(value);
         Put(" in ");
-        PutNumber(digits);
+        PutNumber(count);
         Put(" after ");
         PutNumber(start);
         Put(": ");
