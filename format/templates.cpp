@@ -87,9 +87,10 @@ __attribute__((noinline)) void LoadColumnSettings() {
 }
 
 // LabelText, MessageText and FormatMessage of the length bytes at key;
-// kMatchable is false for a key that holds a NUL, for which no lookup finds
-// anything. A parameter of the template, so that TARNWICK.COM, which has
-// only keys given as strings, never tests it; out of line, one copy of each.
+// kMatchable is false for a key that holds a NUL or "=", for which no
+// lookup finds anything. A parameter of the template, so that TARNWICK.COM,
+// which has only keys given as strings, never tests it; out of line, one
+// copy of each.
 template <bool kMatchable>
 __attribute__((noinline)) void BuildLabelOf(Text& note, const char* key, size_t length) {
   if (ColumnWidth == -1) LoadColumnSettings();
@@ -117,7 +118,7 @@ Text LabelTextOf(const char* key, size_t length, bool matchable) {
   return note;
 }
 
-// MessageTemplate of a key that holds a NUL when matchable is false.
+// MessageTemplate of a key that holds a NUL or "=" when matchable is false.
 __attribute__((always_inline)) inline void TemplateOf(Text& into, const char* key, size_t length,
                                                       bool matchable, bool withColumn) {
   if (withColumn) {
@@ -149,7 +150,7 @@ void MessageTemplate(Text& into, const char* key, size_t keyLength, bool withCol
 }
 
 Text FormatMessage(const Text& key, const Text& arguments, bool withColumn) {
-  return FormatMessageOf(key.chars, key.length, !messages::HoldsNul(key.chars, key.length),
+  return FormatMessageOf(key.chars, key.length, messages::CanBeName(key.chars, key.length),
                          arguments, withColumn);
 }
 
@@ -180,7 +181,7 @@ int16_t ParseColumnWidth(const Text& setting) {
 }
 
 Text LabelText(const Text& key) {
-  return LabelTextOf(key.chars, key.length, !messages::HoldsNul(key.chars, key.length));
+  return LabelTextOf(key.chars, key.length, messages::CanBeName(key.chars, key.length));
 }
 
 Text LabelText(const char* key) {

@@ -32,17 +32,21 @@ Text FormatTemplate(const Text& templateText, const Text& arguments);
 void FormatTemplateInto(Text& result, const Text& templateText, const Text& arguments);
 
 // The template of key's message, with its technical column first when
-// withColumn is set, into into.
+// withColumn is set, into into; the keyLength bytes at key hold neither a
+// NUL nor "=".
 void MessageTemplate(Text& into, const char* key, size_t keyLength, bool withColumn);
 
 // The message of key (with its technical column when withColumn is set),
-// with arguments substituted.
+// with arguments substituted. A key given as a string or with its length
+// is one of the program's own, which hold no "=": a key from anywhere else
+// goes as a Text.
 Text FormatMessage(const Text& key, const Text& arguments, bool withColumn);
 Text FormatMessage(const char* key, const Text& arguments, bool withColumn);
-// The same for a key of keyLength bytes that hold no NUL.
+// The same for a key of keyLength bytes that hold neither a NUL nor "=".
 Text FormatMessage(const char* key, size_t keyLength, const Text& arguments, bool withColumn);
 
-// The technical column for key followed by the message of key.
+// The technical column for key followed by the message of key; a string
+// key is one of the program's own, as FormatMessage's.
 Text LabelText(const Text& key);
 Text LabelText(const char* key);
 

@@ -38,11 +38,12 @@ constexpr size_t kCountedCapacity = 255;
 void AppendBytes(unsigned char* counted, const char* source, size_t count);
 
 // In a list as NextStringWith's: appends to the counted string at counted
-// the value of the first string that is the count bytes at key (none of
-// them NUL) followed by "=", as much of it as the counted string has room
-// for. Nothing when list is nullptr, count is 0 or no string is, or when
-// key holds "=" (a name ends at its first "=", so it can never be key).
-// The walk, the "=" and the copy in one, for the message lookup.
+// what follows the first string's first count bytes where they are the
+// count bytes at key (none of them NUL) and "=" follows them, as much of
+// it as the counted string has room for. Nothing when list is nullptr,
+// count is 0 or no string begins so. The walk, the "=" and the copy in
+// one, for the message lookup; a name ends at its first "=", so a key that
+// holds one is no name, and the lookup keeps such keys out itself.
 void AppendValue(unsigned char* counted, const char* list, const char* key, size_t count);
 
 // A template's placeholders in one pass: the characters of the counted

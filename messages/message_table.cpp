@@ -13,8 +13,9 @@ void StartLookup() {
   ActiveTable = nullptr;
 }
 
-bool HoldsNul(const char* key, size_t length) {
-  return machine::FindByte(key, '\0', length) != nullptr;
+bool CanBeName(const char* key, size_t length) {
+  return machine::FindByte(key, '\0', length) == nullptr &&
+         machine::FindByte(key, '=', length) == nullptr;
 }
 
 void AppendMessage(Text& text, const char* key, size_t keyLength) {
@@ -25,13 +26,14 @@ void AppendMessage(Text& text, const char* key, size_t keyLength) {
 }
 
 void AppendMessage(Text& text, const Text& key) {
-  // A NAME never holds a NUL, which ends its entry: a key with one never
-  // matches (and is kept out of the walk).
-  if (!HoldsNul(key.chars, key.length)) AppendMessage(text, key.chars, key.length);
+  // A NAME never holds a NUL, which ends its entry, nor "=", which ends the
+  // NAME: a key with either never matches (and is kept out of the walk).
+  if (CanBeName(key.chars, key.length)) AppendMessage(text, key.chars, key.length);
 }
 
 void AppendMessage(Text& text, const char* key) {
-  AppendMessage(text, key, machine::StringLength(key));
+  const size_t length = machine::StringLength(key);
+  if (machine::FindByte(key, '=', length) == nullptr) AppendMessage(text, key, length);
 }
 
 void AppendMessage(Text& text, const char* base, size_t baseLength, const char* suffix,

@@ -26,13 +26,15 @@ void AppendMessage(text::Text& text, const char* key);  // NUL-terminated
 // The same for the key base followed by suffix (cut at 255 characters).
 void AppendMessage(text::Text& text, const text::Text& base, const char* suffix);
 
-// The same for keys given as bytes that hold no NUL (cut from NUL-terminated
-// strings, or checked), which lets the lookup skip looking for one.
+// The same for keys given as bytes that hold neither a NUL nor "=" (the
+// program's own keys, or checked with CanBeName), which lets the lookup
+// skip looking for them.
 void AppendMessage(text::Text& text, const char* key, size_t keyLength);
 void AppendMessage(text::Text& text, const char* base, size_t baseLength, const char* suffix,
                    size_t suffixLength);
 
-// Whether the length bytes at key hold a NUL, so that no NAME can match.
-bool HoldsNul(const char* key, size_t length);
+// Whether the length bytes at key hold neither a NUL nor "=", so that a
+// NAME can be them.
+bool CanBeName(const char* key, size_t length);
 
 }  // namespace messages

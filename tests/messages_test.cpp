@@ -36,10 +36,13 @@ TEST_F(OwnTableTest, NamesMatchExactlyAndOnlyTheFirstOccurrenceCounts) {
       {"AB", "ab"},    {" A", "blank"}, {"B", "x=y"},  // VALUE runs to the NUL, "=" included
       {"E", ""},       {"a", ""},       {"A ", ""},   {"ABC", ""},  // NAME is a proper prefix
       {"A=first", ""},  // a key holding "=" never matches
+      {"B=x", ""},      // not even where "=" follows it
       {"", ""},
   };
-  for (const Case& c : cases)
+  for (const Case& c : cases) {
     EXPECT_EQ(S(MessageText(T(c.key))), c.value) << "key '" << c.key << "'";
+    EXPECT_EQ(S(MessageText(c.key.c_str())), c.value) << "key '" << c.key << "' as a string";
+  }
 }
 
 TEST_F(OwnTableTest, KeyWithNulDoesNotRunIntoTheNextEntry) {

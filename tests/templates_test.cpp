@@ -102,6 +102,18 @@ TEST_F(OwnSettingsTest, ColumnWidthSetting) {
   }
 }
 
+// "A" is the NAME of both entries below: no key that holds "=" is one.
+TEST_F(OwnSettingsTest, KeyHoldingAnEqualsSignFindsNeitherNoteNorText) {
+  block_ = "A=B.LONG=note" + std::string(1, '\0') + "A=B=text" + std::string(1, '\0') +
+           "LONG.COLUMN.WIDTH=4" + std::string(1, '\0') + "SEPARATOR.LONG=:" + std::string(2, '\0');
+  messages::ActiveTable = block_.data();
+  StartTemplates();
+  EXPECT_EQ(S(LabelText(T("A=B"))), "    ");
+  EXPECT_EQ(S(FormatMessage(T("A=B"), T("1"), true)), "    ");
+  EXPECT_EQ(S(FormatMessage(T("A=B"), T("1"), false)), "");
+  EXPECT_EQ(S(LabelText("A")), "    B.LONG=note");
+}
+
 TEST_F(OwnSettingsTest, SettingsAreLoadedOnceByTheFirstLabelledLine) {
   Use("8", "-");
   EXPECT_EQ(ColumnWidth, -1);

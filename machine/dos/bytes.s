@@ -148,7 +148,8 @@ _ZN7machine11AppendBytesEPhPKcj:
 # count arrives in msp430_r15. NextStringWith's walk, with each string's
 # first two bytes compared at once with the key's (with "=" after a key of
 # one byte) before REPE CMPSB compares the rest from the second; at a string
-# that holds the whole key, the byte after it must be "=". The value's NUL
+# that holds the whole key, the byte after it must be "=". Whether the key
+# holds "=" is its caller's to know. The value's NUL
 # is looked for only as far as the room goes: REPNE SCASB from the value
 # with the room plus one in CX leaves 255 less the length the counted string
 # comes to. The word read at the list's closing empty string is that NUL and
@@ -185,30 +186,21 @@ _ZN7machine11AppendValueEPhPKcS2_j:
         jcxz    4f
         repe cmpsb
         jne     5f
-4:      movw    $-1, %cx
-        cmpb    $'=', (%di)             # the whole key: then "=", or on from
-        jne     1b                      # the byte after it, maybe its NUL
-        leaw    1(%di), %bp             # the value
-        leaw    -1(%bx), %di            # a key that holds "=" is no name
-        movw    %dx, %cx
-        incw    %cx
-        movb    $'=', %al
-        repne scasb
-        je      7f
+4:      cmpb    $'=', (%di)             # the whole key: then "=", or on from
+        jne     6f                      # the byte after it, maybe its NUL
+        incw    %di                     # the value
+        movw    %di, %si
         popw    %bx
         movb    (%bx), %dl              # what the counted string holds
         xorb    %dh, %dh
         movw    $256, %cx               # the room, plus one
         subw    %dx, %cx
-        movw    %bp, %di
-        xorb    %al, %al
-        repne scasb                     # to the value's NUL or past the room
+        repne scasb                     # AL is still 0: to the NUL or past the room
         notb    %cl                     # the length it comes to (CX < 256)
         movb    %cl, (%bx)
         subb    %dl, %cl                # what of the value that is
         leaw    1(%bx), %di
         addw    %dx, %di
-        movw    %bp, %si
         shrw    $1, %cx                 # words, then the odd byte
         rep movsw
         adcw    %cx, %cx
@@ -217,7 +209,7 @@ _ZN7machine11AppendValueEPhPKcS2_j:
         popw    %si
         ret
 5:      decw    %di                     # not this string: on from the byte that
-        movw    $-1, %cx                # differed, which may be its NUL
+6:      movw    $-1, %cx                # differed, which may be its NUL
         jmp     1b
 7:      popw    %bx
         popw    %di

@@ -51,7 +51,6 @@ void AppendValue(unsigned char* counted, const char* list, const char* key, size
   for (const char* entry = Next(list, key, count); *entry != '\0';
        entry = Next(PastNul(entry + count), key, count)) {
     if (entry[count] != '=') continue;
-    if (std::memchr(key, '=', count) != nullptr) return;
     const char* value = entry + count + 1;
     const size_t room = kCountedCapacity - *counted;
     const size_t length = std::min(std::strlen(value), room);

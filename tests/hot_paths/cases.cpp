@@ -141,11 +141,19 @@ Text Filled(uint8_t start) {
   return text;
 }
 
-// One lookup of the count bytes at key appended to a Text of start bytes.
+// One lookup of the count bytes at key appended to a Text of start bytes:
+// by the primitive, and by the message lookup of the key as a Text, which
+// keeps out a key that holds "=" (the primitive finds the string that
+// begins with such a key and one more "=").
 void Lookup(const char* table, const char* what, const char* key, uint16_t count, uint8_t start) {
   messages::ActiveTable = table;
   Text text = Filled(start);
-  messages::AppendMessage(text, key, count);
+  machine::AppendValue(&text.length, table, key, count);
+  Text name;
+  name.length = static_cast<uint8_t>(count);
+  for (uint16_t i = 0; i < count; ++i) name.chars[i] = key[i];
+  Text named = Filled(start);
+  messages::AppendMessage(named, name);
   Put("lookup ");
   Put(what);
   Put(" [");
@@ -154,6 +162,8 @@ void Lookup(const char* table, const char* what, const char* key, uint16_t count
   PutNumber(start);
   Put(": ");
   PutText(text);
+  Put(", named ");
+  PutText(named);
   EndLine();
 }
 
@@ -183,7 +193,7 @@ void AdversarialLookups() {
   static const char kPrefixes[] = "A\0AB\0ABC\0AB=x\0ABC=y\0A=z\0\0";
   static const char kNoEquals[] = "KEY\0KEYS\0KEY\0KEY=v\0\0";
   static const char kEmpty[] = "E=\0F=f\0=g\0\0";
-  static const char kEquals[] = "A=B=c\0A=B\0A=d\0\0";
+  static const char kEquals[] = "A=B=c\0A=B\0A=d\0A==e\0==f\0\0";
   static const char kTwice[] = "N=first\0N=second\0\0";
   static const char kNothing[] = "\0";
   struct Case {
