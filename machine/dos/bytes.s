@@ -169,7 +169,7 @@ _ZN7machine11AppendValueEPhPKcS2_j:
         jb      7f                      # an empty key
         jnz     1f
         movb    $'=', %ah               # one byte: then "=", as a string's are
-1:      movw    %ax, %bp
+1:      xchgw   %ax, %bp                # AH is not needed again
         incw    %bx                     # from the second on
         xorb    %al, %al
         movw    $-1, %cx                # a list is far shorter than 64K
@@ -179,7 +179,10 @@ _ZN7machine11AppendValueEPhPKcS2_j:
         je      3f
         scasb                           # the empty string ends the list; SCASB
         jne     1b                      # passes the first byte of any other
-        jmp     7f
+7:      popw    %bx
+        popw    %di
+        popw    %si
+        ret
 3:      incw    %di                     # the first bytes are the key's: the rest
         movw    %bx, %si
         movw    %dx, %cx
@@ -211,10 +214,6 @@ _ZN7machine11AppendValueEPhPKcS2_j:
 5:      decw    %di                     # not this string: on from the byte that
 6:      movw    $-1, %cx                # differed, which may be its NUL
         jmp     1b
-7:      popw    %bx
-        popw    %di
-        popw    %si
-        ret
 
 # char* machine::FillTemplate(char* to, const unsigned char* from,
 #                             const unsigned char* list)
