@@ -10,6 +10,8 @@ using machine::Regs;
 
 uint16_t LastError = 0;
 
+static_assert(kDriveAnswered == machine::kDriveAnswered, "the door's answer passes through");
+
 void SetLastError(uint16_t code) {
   LastError = code;
 }
@@ -52,16 +54,16 @@ uint16_t BiosEquipment() {
   return regs.ax;
 }
 
-bool GetDriveParams(uint16_t drive, DriveParams& params) {
-  Regs regs;
-  machine::DriveParameters(machine::LowByte(drive), regs);
-  // LastError is set once, after the call: most of the report's 256 calls
-  // fail, and this keeps their way out short.
-  if (machine::Carry(regs)) {
-    SetLastError(machine::HighByte(regs.ax));
-    return false;
-  }
-  SetLastError(0);
+uint16_t GetDriveParams(uint16_t drive) {
+  const uint16_t status = machine::DriveParameters(drive);
+  // LastError is set once, after the call, and without a test: the
+  // status's low byte is the BIOS status of a failure and 0 for an answer.
+  SetLastError(machine::LowByte(status));
+  return status;
+}
+
+void ReadDriveParams(DriveParams& params) {
+  const Regs& regs = machine::DriveAnswer;
   const uint8_t cl = machine::LowByte(regs.cx);
   params.Count = machine::LowByte(regs.dx);
   params.DriveType = machine::LowByte(regs.bx);
@@ -69,7 +71,6 @@ bool GetDriveParams(uint16_t drive, DriveParams& params) {
   params.MaxSector = cl & 0x3F;
   params.MaxCylinder = static_cast<uint16_t>(((cl & 0xC0) << 2) | machine::HighByte(regs.cx));
   params.ParamTable = (static_cast<uint32_t>(regs.es) << 16) | regs.di;
-  return true;
 }
 
 bool IsRemovable(uint16_t drive) {

@@ -35,9 +35,15 @@ uint16_t BiosEquipment();
 __attribute__((always_inline)) inline uint8_t FixedDiskCount() {
   return machine::PeekByte(0x0040, 0x0075);
 }
-// INT 13h function 08h for BIOS drive number drive (low 8 bits); params is
-// written only on success, LastError is the BIOS status on failure.
-bool GetDriveParams(uint16_t drive, DriveParams& params);
+// What GetDriveParams returns when the drive answered; any other value is
+// the BIOS status of a failure.
+constexpr uint16_t kDriveAnswered = 0x100;
+// INT 13h function 08h for BIOS drive number drive (low 8 bits):
+// kDriveAnswered, and ReadDriveParams gives the answer; or the BIOS status
+// of a failure. LastError is that status on failure, 0 on success.
+uint16_t GetDriveParams(uint16_t drive);
+// The answer of the last GetDriveParams that answered.
+void ReadDriveParams(DriveParams& params);
 // INT 21h/4408h for DOS drive number drive (1 = A:): true when removable.
 bool IsRemovable(uint16_t drive);
 // INT 21h/4409h: the device attribute word, 0 on failure.

@@ -48,12 +48,18 @@ constexpr uint8_t LowByte(uint16_t word) {
 // The BIOS and the CD-ROM extensions are asked this way; DOS through DosCall.
 void Interrupt(uint8_t vector, Regs& regs);
 
-// Interrupt(0x13, regs) for the drive-parameter question, function 08h, of
-// BIOS drive drive: AX = 0800h, DL = drive, every other register 0 (ES:DI
-// 0000:0000 too, for BIOSes that return it unchanged); regs gets the answer.
-// The report asks it of every drive number, 256 times: an entry of its own
-// loads only these registers.
-void DriveParameters(uint8_t drive, Regs& regs);
+// INT 13h function 08h, the drive-parameter question, for the BIOS drive
+// number in drive's low byte: AX = 0800h, DL = that number, every other
+// register 0 (ES:DI 0000:0000 too, for BIOSes that return it unchanged).
+// The report asks it of every drive number, 256 times, and most numbers
+// fail: a failure (carry set) returns the BIOS status, AH, and stores
+// nothing; an answer is stored into DriveAnswer as Interrupt stores its
+// registers and returns kDriveAnswered, whose low byte is 0. Interrupts are
+// enabled on return.
+constexpr uint16_t kDriveAnswered = 0x100;
+uint16_t DriveParameters(uint16_t drive);
+// The registers of the last DriveParameters call that answered.
+extern Regs DriveAnswer;
 
 // Interrupt with DS:DX pointing at data (DX is set here), for the DOS
 // functions that read a buffer of the program's. DosCall's.

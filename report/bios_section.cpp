@@ -34,14 +34,6 @@ void WriteValueLine(const char* key, const Text& value) {
   EndLine();
 }
 
-// Failures are shown for 0x00 to 0x02 and for the fixed disks the BIOS
-// counts plus one; the sum is not cut to 8 bits.
-bool FailureShown(uint16_t drive) {
-  if (drive <= 2) return true;
-  if (drive < kFirstFixedDisk) return false;
-  return drive <= kFirstFixedDisk + drives::FixedDiskCount();
-}
-
 // The lines of a drive that answered; arguments holds the drive number.
 void ReportDriveAnswer(uint16_t drive, const drives::DriveParams& params, Text& arguments) {
   messages::AppendMessage(arguments, "TRUE");
@@ -70,35 +62,47 @@ void ReportDriveAnswer(uint16_t drive, const drives::DriveParams& params, Text& 
   WriteMessage("BIOS.DRIVE.CHS", arguments, true);
 }
 
+// The lines of a drive number whose call answered or whose failure is
+// shown, with LastError as the call left it; status is the call's. Kept out
+// of the loops, which most numbers pass without a line.
+__attribute__((noinline)) void ReportBiosDrive(uint16_t drive, uint16_t status) {
+  Text arguments = text::EmptyText();
+  AddHex(arguments, drive, 2);
+  if (status == drives::kDriveAnswered) {
+    drives::DriveParams params;
+    drives::ReadDriveParams(params);
+    ReportDriveAnswer(drive, params, arguments);
+  } else {
+    text::Append(arguments, format::BiosErrorText(drives::LastError));
+    WriteMessage("BIOS.DRIVE.CHECK", arguments, true);
+  }
+}
+
 }  // namespace
 
 void ReportBiosSection() {
   const bool present = (drives::BiosEquipment() & 0x0001) != 0;
   WriteValueLine("BIOS.EQUIP.FLOP", format::BoolText(present));
   WriteValueLine("MEM.FIXED.TOTAL", format::Hex8(drives::FixedDiskCount()));
+  // Most of the 256 numbers fail and show nothing: they are passed over
+  // here, without a call of the drive's lines. A failure is shown for 0x00
+  // to 0x02 and for the fixed disks the BIOS counts plus one (the sum not
+  // cut to 8 bits, the count read again for each failing number): a loop
+  // for each of the three ranges, with its own test.
   uint16_t drive = 0x00;
   do {
-    // Most of the 256 numbers fail and show nothing: they are passed over
-    // here, without a call of the drive's lines.
-    drives::DriveParams params;  // read only when the call answered
-    // The call's answer is not kept: each way out knows it.
-    if (drives::GetDriveParams(drive, params)) {
-      ReportBiosDrive(drive, true, params);
-    } else if (FailureShown(drive)) {  // it leaves LastError as the call left it
-      ReportBiosDrive(drive, false, params);
+    ReportBiosDrive(drive, drives::GetDriveParams(drive));
+  } while (++drive <= 2);
+  do {
+    const uint16_t status = drives::GetDriveParams(drive);
+    if (status == drives::kDriveAnswered) ReportBiosDrive(drive, status);
+  } while (++drive < kFirstFixedDisk);  // the test at the end: one jump a drive less
+  do {
+    const uint16_t status = drives::GetDriveParams(drive);
+    if (status == drives::kDriveAnswered || drive <= kFirstFixedDisk + drives::FixedDiskCount()) {
+      ReportBiosDrive(drive, status);
     }
-  } while (++drive <= 0xFF);  // the test at the end: one jump a drive less
-}
-
-void ReportBiosDrive(uint16_t drive, bool ok, const drives::DriveParams& params) {
-  Text arguments = text::EmptyText();
-  AddHex(arguments, drive, 2);
-  if (ok) {
-    ReportDriveAnswer(drive, params, arguments);
-  } else {
-    text::Append(arguments, format::BiosErrorText(drives::LastError));
-    WriteMessage("BIOS.DRIVE.CHECK", arguments, true);
-  }
+  } while (++drive <= 0xFF);
 }
 
 }  // namespace report

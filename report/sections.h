@@ -33,9 +33,6 @@ void StartReport();
 void RunReport();
 
 void ReportBiosSection();
-// The lines of a drive number whose call answered (ok) or whose failure is
-// shown; params is read only when ok.
-void ReportBiosDrive(uint16_t drive, bool ok, const drives::DriveParams& params);
 
 void ReportLetterSection();
 void ReportDriveLetter(uint16_t number);

@@ -14,32 +14,36 @@ using sim::DosCritical;
 using sim::DosFail;
 using sim::DosOk;
 
-TEST(GetDriveParamsTest, FailureLeavesStatusAndZeroParams) {
-  sim::Machine machine;
-  machine.bios[0x00] = {true, 0x0100, 0xFFFF, 0xFFFF, 0xFFFF, 0xFFFF, 0xFFFF};
-  sim::Session pc(machine);
+// The answer as ReadDriveParams decodes it.
+struct Decoded {
+  uint16_t count, type, head, sector, cylinder;
+  uint32_t table;
+};
+
+Decoded Read() {
   DriveParams params = {};
-  EXPECT_FALSE(drives::GetDriveParams(0x00, params));
-  EXPECT_EQ(LastError, 1);
-  EXPECT_EQ(
-      params.Count | params.DriveType | params.MaxHead | params.MaxSector | params.MaxCylinder, 0);
-  EXPECT_EQ(params.ParamTable, 0u);
+  drives::ReadDriveParams(params);
+  return {params.Count,     params.DriveType,   params.MaxHead,
+          params.MaxSector, params.MaxCylinder, params.ParamTable};
 }
 
-TEST(GetDriveParamsTest, SuccessDecodesTheRegisters) {
+void ExpectDecoded(const Decoded& got, const Decoded& want) {
+  EXPECT_EQ(got.count, want.count);
+  EXPECT_EQ(got.type, want.type);
+  EXPECT_EQ(got.head, want.head);
+  EXPECT_EQ(got.sector, want.sector);
+  EXPECT_EQ(got.cylinder, want.cylinder);
+  EXPECT_EQ(got.table, want.table);
+}
+
+TEST(DriveParamsTest, AnAnswerIsDecodedFromItsRegisters) {
   sim::Machine machine;
   machine.bios[0x80] = sim::BiosOk(0x0004, 0xFEFF, 0x0F02, 0xF000, 0xEFC7);
   sim::Session pc(machine);
   drives::SetLastError(99);
-  DriveParams params = {};
-  ASSERT_TRUE(drives::GetDriveParams(0x80, params));
+  EXPECT_EQ(drives::GetDriveParams(0x80), drives::kDriveAnswered);
   EXPECT_EQ(LastError, 0);
-  EXPECT_EQ(params.Count, 0x02);
-  EXPECT_EQ(params.DriveType, 0x04);
-  EXPECT_EQ(params.MaxHead, 0x0F);
-  EXPECT_EQ(params.MaxSector, 0x3F);
-  EXPECT_EQ(params.MaxCylinder, 0x3FE);
-  EXPECT_EQ(params.ParamTable, 0xF000EFC7u);
+  ExpectDecoded(Read(), {0x02, 0x04, 0x0F, 0x3F, 0x3FE, 0xF000EFC7u});
 
   ASSERT_EQ(pc.calls().size(), 1u);
   const machine::Regs& in = pc.calls()[0].in;
@@ -50,15 +54,30 @@ TEST(GetDriveParamsTest, SuccessDecodesTheRegisters) {
   EXPECT_EQ(in.di, 0);
 }
 
-TEST(GetDriveParamsTest, CarryAloneDecidesAndOnlyTheLowByteIsTheDrive) {
+// Failures between answers, as the report meets them: each leaves its
+// status in LastError and the last answer as it was read, whatever
+// registers the failing call changed.
+TEST(DriveParamsTest, AFailureLeavesItsStatusAndTheLastAnswer) {
   sim::Machine machine;
+  machine.bios[0x00] = sim::BiosOk(0x0003, 0x4F12, 0x0101, 0xF000, 0xEFC7);
+  machine.bios[0x01] = {true, 0x0100, 0xFFFF, 0xFFFF, 0xFFFF, 0xFFFF, 0xFFFF};
   machine.bios[0x05] = {true, 0x0000, 0x0004, 0x1212, 0x0101, 0, 0};  // carry with status 0
+  machine.bios[0x80] = {true, 0xAA55, 0x0004, 0x1212, 0x0101, 0x1234, 0x5678};
   sim::Session pc(machine);
-  DriveParams params = {};
-  EXPECT_FALSE(drives::GetDriveParams(0x105, params));
-  EXPECT_EQ(LastError, 0);
-  EXPECT_EQ(params.DriveType, 0);
-  EXPECT_EQ(pc.calls()[0].in.dx & 0xFF, 0x05);
+  const Decoded floppy = {0x01, 0x03, 0x01, 0x12, 0x4F, 0xF000EFC7u};
+  ASSERT_EQ(drives::GetDriveParams(0x00), drives::kDriveAnswered);
+
+  const struct {
+    uint16_t drive;
+    uint16_t status;
+  } failures[] = {{0x01, 0x01}, {0x105, 0x00}, {0x80, 0xAA}, {0x42, 0x01}};
+  for (const auto& failure : failures) {
+    drives::SetLastError(99);
+    EXPECT_EQ(drives::GetDriveParams(failure.drive), failure.status) << failure.drive;
+    EXPECT_EQ(LastError, failure.status) << failure.drive;
+    EXPECT_EQ(pc.calls().back().in.dx & 0xFF, failure.drive & 0xFF);
+    ExpectDecoded(Read(), floppy);
+  }
 }
 
 TEST(DosQueriesTest, RemovableAndRemoteAnswers) {

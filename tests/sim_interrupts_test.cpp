@@ -3,6 +3,7 @@
 // serve.
 #include <gtest/gtest.h>
 
+#include <cstring>
 #include <optional>
 #include <stdexcept>
 #include <string>
@@ -69,6 +70,41 @@ TEST(SimBiosTest, DriveParametersComeFromTheAnswerForDl) {
   const Regs unlisted = DriveParams(0x42);
   EXPECT_TRUE(machine::Carry(unlisted));
   EXPECT_EQ(unlisted.ax, 0x0100);
+  EXPECT_EQ(pc.failure(), "");
+}
+
+// The door's own entry for the drive-parameter call: a status for a
+// failure with nothing stored, an answer stored whole.
+TEST(SimBiosTest, DriveParametersStoresOnlyAnAnswer) {
+  Machine m;
+  m.bios[0x00] = sim::BiosOk(0x0004, 0x4F12, 0x0101, 0xF000, 0xEFC7);
+  m.bios[0x81] = {true, 0xAA55, 0x0004, 0x1212, 0x0101, 0x1234, 0x5678};
+  Session pc(m);
+  const Regs marks{1, 2, 3, 4, 5, 6, 7, machine::kCarryFlag};
+  Regs& answer = machine::DriveAnswer;
+
+  answer = marks;
+  EXPECT_EQ(machine::DriveParameters(0x100), machine::kDriveAnswered);
+  EXPECT_EQ(answer.ax, 0);
+  EXPECT_EQ(answer.bx, 0x0004);
+  EXPECT_EQ(answer.cx, 0x4F12);
+  EXPECT_EQ(answer.dx, 0x0101);
+  EXPECT_EQ(answer.di, 0xEFC7);
+  EXPECT_EQ(answer.es, 0xF000);
+  EXPECT_EQ(answer.si, 0);
+  EXPECT_FALSE(machine::Carry(answer));
+
+  for (uint16_t drive : {0x81, 0x42}) {
+    answer = marks;
+    EXPECT_EQ(machine::DriveParameters(drive), drive == 0x81 ? 0xAA : 0x01);
+    EXPECT_EQ(0, std::memcmp(&answer, &marks, sizeof answer)) << "nothing stored for " << drive;
+  }
+  ASSERT_EQ(pc.calls().size(), 3u);
+  EXPECT_EQ(pc.calls()[0].in.dx, 0x0000) << "the drive number is the low byte alone";
+  const Regs& in = pc.calls()[1].in;
+  EXPECT_EQ(in.ax, 0x0800);
+  EXPECT_EQ(in.dx, 0x0081);
+  EXPECT_EQ(in.bx | in.cx | in.si | in.di | in.es, 0);
   EXPECT_EQ(pc.failure(), "");
 }
 

@@ -42,7 +42,6 @@ _ZN7machine9InterruptEhRNS_4RegsE:
         movb    %bl, int_vector
         jmp     2f
 2:
-        pushw   %ds                     # the program's segment, for after the call
         pushw   %cx                     # where the answer goes
         movw    %cx, %si
         movw    12(%si), %es
@@ -61,8 +60,9 @@ int_answer:
         sti
         pushf
         pushw   %si
-        movw    %sp, %bp                # 0: si, 2: flags, 4: &regs, 6: ds
-        movw    6(%bp), %ds
+        pushw   %cs                     # the program's one segment
+        popw    %ds
+        movw    %sp, %bp                # 0: si, 2: flags, 4: &regs
         movw    4(%bp), %si
         movw    %ax, 0(%si)
         movw    %bx, 2(%si)
@@ -72,7 +72,8 @@ int_answer:
         movw    %es, 12(%si)
         popw    8(%si)
         popw    14(%si)
-        addw    $4, %sp                 # &regs and ds, both used
+        popw    %bp                     # &regs, used
+        movw    $0x100, %bx             # kDriveAnswered, DriveParameters' result
         cld
         # A keyboard break during the call may have wound the run up
         # (handlers.s); a DOS that carried on with the call instead of
@@ -88,27 +89,61 @@ int_answer:
         movb    $0x4C, %ah
         int     $0x21
 
-# void machine::DriveParameters(uint8_t drive, Regs& regs)
-# drive arrives in BL, the address of regs in CX. The glove box's call with
-# the registers of INT 13h function 08h set here instead of loaded from
-# regs. A vector 0000:0000 is not called, as in the glove box: the answer
-# is the registers as they went in (the carry clear).
-        .globl  _ZN7machine15DriveParametersEhRNS_4RegsE
-_ZN7machine15DriveParametersEhRNS_4RegsE:
+# uint16_t machine::DriveParameters(uint16_t drive)
+# The BIOS drive number arrives in BL; the result goes in BX. The glove
+# box's call with the registers of INT 13h function 08h set here instead
+# of loaded from a Regs. The report asks it of every drive number and most
+# of them fail, so a failure's way out is short: the BIOS status (AH)
+# comes back and nothing is stored. An answer is stored into
+# machine::DriveAnswer as the glove box stores it, and its way out returns
+# 100h.
+#
+# The vector is looked at until it is found set; then the JMP at .Ldrive_int
+# becomes the INT 13h itself (CD 13h) for the rest of the run, as a BIOS
+# vector once set stays set. A vector 0000:0000 is not called, as in the
+# glove box: the answer is the registers as they went in.
+#
+# DOS acts on a keyboard break inside INT 21h, which the BIOS's call does
+# not enter: a failure skips the glove box's look at a break end.
+        .globl  _ZN7machine15DriveParametersEt
+_ZN7machine15DriveParametersEt:
         pushw   %si
         pushw   %di
-        pushw   %ds
-        pushw   %cx
         movb    %bl, %dl
+        movw    $0x0800, %ax
         xorw    %bx, %bx
         movb    %bl, %dh
         movw    %bx, %es
         movw    %bx, %cx
         movw    %bx, %si
         movw    %bx, %di
-        movw    $0x0800, %ax
-        movw    %es:0x13*4, %bp
-        orw     %es:0x13*4+2, %bp
-        jz      1f
-        int     $0x13
-1:      jmp     int_answer
+.Ldrive_int:
+        .byte   0xEB, .Ldrive_vector - .Ldrive_back  # JMP short; later INT 13h
+.Ldrive_back:
+        jnc     .Ldrive_answer
+        sti
+        movw    %cs, %bp                # the program's one segment
+        movw    %bp, %ds
+        movw    %bp, %es
+        cld
+        movb    %ah, %bl
+        movb    $0, %bh
+        popw    %di
+        popw    %si
+        ret
+.Ldrive_answer:
+        movw    $_ZN7machine11DriveAnswerE, %bp
+        pushw   %bp                     # the glove box's &regs
+        jmp     int_answer
+.Ldrive_vector:
+        movw    %es:0x13*4(%si), %bp    # SI = 0
+        orw     %es:0x13*4+2(%si), %bp  # clears the carry: an answer
+        jz      .Ldrive_back
+        movw    $0x13CD, .Ldrive_int    # INT 13h; the jump empties the queue
+        jmp     .Ldrive_int
+
+        .section .bss.interrupt, "aw", @nobits
+        .p2align 1
+        .globl  _ZN7machine11DriveAnswerE
+_ZN7machine11DriveAnswerE:              # machine::DriveAnswer, a Regs
+        .skip   16

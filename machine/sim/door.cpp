@@ -50,9 +50,14 @@ void Interrupt(uint8_t vector, Regs& regs) {
   Issue(vector, regs);
 }
 
-void DriveParameters(uint8_t drive, Regs& regs) {
-  regs = Regs{0x0800, 0, 0, drive, 0, 0, 0, 0};
-  Issue(0x13, regs);
+Regs DriveAnswer{};
+
+uint16_t DriveParameters(uint16_t drive) {
+  Regs answer{0x0800, 0, 0, LowByte(drive), 0, 0, 0, 0};
+  Issue(0x13, answer);
+  if (Carry(answer)) return HighByte(answer.ax);
+  DriveAnswer = answer;
+  return kDriveAnswered;
 }
 
 uint8_t PeekByte(uint16_t segment, uint16_t offset) {

@@ -6,7 +6,7 @@
 // can also call core functions directly:
 //
 //   sim::Session pc(machine);
-//   drives::GetDriveParams(0x80, params);
+//   drives::GetDriveParams(0x80);
 //   EXPECT_EQ(pc.calls().size(), 1u);
 //
 // Run() runs the host build of a program, given by its entry (the report's

@@ -11,10 +11,11 @@
 extern "C" {
 // door_check_isr.s
 void door_check_isr();
+void door_check_failing_isr();
 void door_check_set_vector(uint8_t vector, uint16_t segment, uint16_t offset);
 uint16_t door_check_flags();
 bool door_check_es_is_ds();
-bool door_check_keeps_si_di(uint8_t vector, machine::Regs* regs);
+bool door_check_keeps_si_di(uint8_t vector, machine::Regs* regs, const void* entry);
 
 void* memcpy(void* dst, const void* src, size_t n);
 void* memmove(void* dst, const void* src, size_t n);
@@ -89,7 +90,9 @@ void CheckGloveBox() {
   // The service dirties every register; compiled code keeps values in SI and
   // DI across calls.
   regs = {0x1230, 0, 0, 0, 0, 0, 0, 0};
-  Check(door_check_keeps_si_di(kSpareVector, &regs), "SI and DI survive the call");
+  Check(door_check_keeps_si_di(kSpareVector, &regs,
+                               reinterpret_cast<const void*>(&machine::Interrupt)),
+        "SI and DI survive the call");
 
   // A vector nothing is behind yet (INT 2Fh before DOS 3) is not called.
   // The glove box looks at a vector when it switches to it: another call
@@ -104,35 +107,63 @@ void CheckGloveBox() {
   door_check_set_vector(kSpareVector, saved.es, saved.bx);
 }
 
-// The drive-parameter entry: the glove box's call with the registers of
-// INT 13h function 08h. Through the service above (every register moves
-// one place), through none, and through the BIOS, as the glove box asks it.
+bool SameRegs(const Regs& a, const Regs& b) {
+  return memcmp(&a, &b, sizeof a) == 0;
+}
+
+// The drive-parameter entry: INT 13h function 08h with its registers set
+// in place, its answer in DriveAnswer. It looks at the vector until it
+// finds it set, so a vector of 0000:0000 comes first; then the service
+// above (every register moves one place), one that fails after changing
+// every register, and the BIOS, as the glove box asks it.
 void CheckDriveParameters() {
   const Regs saved = Dos(0x3513);
-  door_check_set_vector(0x13, OwnSegment(), Offset(reinterpret_cast<const void*>(&door_check_isr)));
-  Regs regs = {1, 2, 3, 4, 5, 6, 7, machine::kCarryFlag};
-  machine::DriveParameters(0x81, regs);
-  Check(regs.ax == 0 && regs.bx == 0 && regs.cx == 0x0081 && regs.dx == 0 && regs.si == 0 &&
-            regs.di == 0 && regs.es == 0x0800 && !machine::Carry(regs),
-        "DriveParameters asks with AX = 0800h, DL = the drive and every other register 0");
+  const Regs marks = {1, 2, 3, 4, 5, 6, 7, machine::kCarryFlag};
+  Regs& answer = machine::DriveAnswer;
   door_check_set_vector(0x13, 0, 0);
-  regs = {1, 2, 3, 4, 5, 6, 7, machine::kCarryFlag};
-  machine::DriveParameters(0x81, regs);
-  Check(regs.ax == 0x0800 && regs.bx == 0 && regs.cx == 0 && regs.dx == 0x0081 && regs.si == 0 &&
-            regs.di == 0 && regs.es == 0 && !machine::Carry(regs),
-        "DriveParameters does not call a vector of 0000:0000");
-  door_check_set_vector(0x13, saved.es, saved.bx);
-  Regs own = {};
-  machine::DriveParameters(0x80, own);
-  Regs glove = {0x0800, 0, 0, 0x0080, 0, 0, 0, 0};
-  machine::Interrupt(0x13, glove);
-  Check(own.ax == glove.ax && own.bx == glove.bx && own.cx == glove.cx && own.dx == glove.dx &&
-            own.di == glove.di && own.es == glove.es &&
-            machine::Carry(own) == machine::Carry(glove),
-        "DriveParameters answers as Interrupt(0x13) with those registers");
-  const uint16_t flags = door_check_flags();
+  answer = marks;
+  uint16_t result = machine::DriveParameters(0x81);
+  Check(result == machine::kDriveAnswered &&
+            SameRegs(answer, Regs{0x0800, 0, 0, 0x0081, 0, 0, 0, answer.flags}) &&
+            !machine::Carry(answer),
+        "DriveParameters does not call a vector of 0000:0000: its registers are the answer");
+
+  const uint16_t own = OwnSegment();
+  door_check_set_vector(0x13, own, Offset(reinterpret_cast<const void*>(&door_check_isr)));
+  answer = marks;
+  result = machine::DriveParameters(0x0181);
+  Check(result == machine::kDriveAnswered && answer.ax == 0 && answer.bx == 0 &&
+            answer.cx == 0x0081 && answer.dx == 0 && answer.si == 0 && answer.di == 0 &&
+            answer.es == 0x0800 && !machine::Carry(answer),
+        "DriveParameters asks with AX = 0800h, DL = the drive and every other register 0");
+  uint16_t flags = door_check_flags();
   Check((flags & 0x0400) == 0 && (flags & 0x0200) != 0 && door_check_es_is_ds(),
         "after DriveParameters DF is clear, interrupts on and ES = DS");
+
+  door_check_set_vector(0x13, own, Offset(reinterpret_cast<const void*>(&door_check_failing_isr)));
+  answer = marks;
+  result = machine::DriveParameters(0x81);
+  flags = door_check_flags();
+  Check(result == 0xA5 && SameRegs(answer, marks),
+        "a failing DriveParameters returns the status in AH and stores nothing");
+  Check((flags & 0x0400) == 0 && (flags & 0x0200) != 0 && door_check_es_is_ds(),
+        "after a failing DriveParameters DF is clear, interrupts on and ES = DS");
+  Check(door_check_keeps_si_di(0x81, nullptr,
+                               reinterpret_cast<const void*>(&machine::DriveParameters)),
+        "SI and DI survive a failing DriveParameters");
+
+  door_check_set_vector(0x13, saved.es, saved.bx);
+  answer = marks;
+  result = machine::DriveParameters(0x80);
+  Regs glove = {0x0800, 0, 0, 0x0080, 0, 0, 0, 0};
+  machine::Interrupt(0x13, glove);
+  const bool same = machine::Carry(glove)
+                        ? result == machine::HighByte(glove.ax) && SameRegs(answer, marks)
+                        : result == machine::kDriveAnswered && answer.ax == glove.ax &&
+                              answer.bx == glove.bx && answer.cx == glove.cx &&
+                              answer.dx == glove.dx && answer.di == glove.di &&
+                              answer.es == glove.es && !machine::Carry(answer);
+  Check(same, "DriveParameters answers as Interrupt(0x13) with those registers");
 }
 
 void CheckPeek() {

@@ -33,6 +33,28 @@ door_check_isr:
         movw    $0x5A5A, %bp
         iret
 
+# A stand-in for a BIOS service that fails: carry set with status A5h in AH,
+# every other register changed, and DS, BP, DF and IF left as the one above
+# leaves them.
+        .globl  door_check_failing_isr
+door_check_failing_isr:
+        pushw   %bp
+        movw    %sp, %bp
+        orw     $0x0401, 6(%bp)         # DF and CF set
+        andw    $0xFDFF, 6(%bp)         # IF clear
+        popw    %bp
+        movw    $0xA55A, %ax
+        movw    $0xB44B, %bx
+        movw    $0xC33C, %cx
+        movw    $0xD22D, %dx
+        movw    $0xE11E, %si
+        movw    $0xF00F, %di
+        movw    %di, %es
+        xorw    %bp, %bp
+        movw    %bp, %ds
+        movw    $0x5A5A, %bp
+        iret
+
 # void door_check_set_vector(uint8_t vector, uint16_t segment, uint16_t offset)
 # Puts a saved vector back; INT 21h/25h takes it in DS:DX. DOS promises to
 # keep none of SI, DI, ES and the direction flag, which compiled code expects
@@ -72,16 +94,17 @@ door_check_es_is_ds:
         incw    %bx
 1:      ret
 
-# bool door_check_keeps_si_di(uint8_t vector, Regs* regs): machine::Interrupt
-# called with marks in SI and DI, which the service dirties; whether they are
-# still there afterwards.
+# bool door_check_keeps_si_di(uint8_t vector, Regs* regs, entry): the door's
+# entry (machine::Interrupt, or machine::DriveParameters, which takes the
+# first argument alone) called with marks in SI and DI, which the service
+# dirties; whether they are still there afterwards.
         .globl  door_check_keeps_si_di
 door_check_keeps_si_di:
         pushw   %si
         pushw   %di
         movw    $0x3C3C, %si
         movw    $0xC3C3, %di
-        call    _ZN7machine9InterruptEhRNS_4RegsE
+        call    *%dx
         xorw    %bx, %bx
         cmpw    $0x3C3C, %si
         jne     1f
