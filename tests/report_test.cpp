@@ -104,6 +104,36 @@ TEST(BiosSectionTest, WhichFailuresAreShown) {
   EXPECT_EQ(lines.back(), kCheck + "Drive 0xFF: BIOS Error #1: invalid request to controller");
 }
 
+// The section goes through the numbers in ranges, each with its own test of
+// a shown failure: each number is still asked once, in order, and an answer
+// at either edge of a range is shown, as is the last failure shown.
+TEST(BiosSectionTest, EveryNumberIsAskedOnceInOrderAndEachRangesEdgesAreShown) {
+  sim::Machine machine;
+  machine.fixed_disks = 1;
+  for (const uint8_t drive : {0x02, 0x03, 0x7F, 0x80, 0x82, 0xFF}) machine.bios[drive] = Success(0);
+  const sim::RunResult run = RunOn(machine);
+
+  std::vector<unsigned> asked;
+  for (const sim::Call& call : run.calls) {
+    if (call.vector == 0x13) asked.push_back(call.in.dx & 0xFF);
+  }
+  std::vector<unsigned> everyNumber(256);
+  for (unsigned drive = 0; drive < everyNumber.size(); ++drive) everyNumber[drive] = drive;
+  EXPECT_EQ(asked, everyNumber);
+
+  std::vector<std::string> checks;
+  for (const std::string& line : BiosDriveLines(run)) {
+    if (line.rfind(kCheck, 0) == 0) checks.push_back(line.substr(kCheck.size()));
+  }
+  const std::string failure = ": BIOS Error #1: invalid request to controller";
+  const std::vector<std::string> expected = {
+      "Drive 0x00" + failure, "Drive 0x01" + failure, "Drive 0x02: TRUE",
+      "Drive 0x03: TRUE",     "Drive 0x7F: TRUE",     "Drive 0x80: TRUE",
+      "Drive 0x81" + failure, "Drive 0x82: TRUE",     "Drive 0xFF: TRUE",
+  };
+  EXPECT_EQ(checks, expected);
+}
+
 TEST(BiosSectionTest, StatusIsDecimalAndSuccessesAnywhereAreShown) {
   sim::Machine machine;
   machine.bios[0x00] = sim::BiosFail(0x80);
