@@ -48,43 +48,39 @@ bool Addresses(const Operand& operand) {
          operand.mode == Mode::IndirectIncrement;
 }
 
-}  // namespace
-
-unsigned HighBytesRead(const Instruction& ins) {
+// The registers the instruction may read: through its operands, as
+// addresses and as register operands but a move's or pop's destination,
+// and a call's callee. high_bytes: only the registers whose high byte is
+// read, so a byte operand (and sxt, which reads only the byte it extends)
+// counts for its address alone.
+unsigned Reads(const Instruction& ins, bool high_bytes) {
   const Operation& row = OperationOf(ins.op);
   if (ins.op == Op::Unknown) return kAllRegisters;
   // A callee may read the argument and scratch registers (r11 to r15);
   // it keeps the callee-saved ones whole for whatever reads them after it.
   unsigned read = ins.op == Op::Call ? CalleeReads(ins) : 0;
+  const bool whole = ins.width == Width::Word && ins.op != Op::Sxt;
   for (size_t i = 0; i < ins.operands.size(); ++i) {
     const Operand& operand = ins.operands[i];
     if (Addresses(operand)) read |= Bit(operand.reg);
     if (operand.mode != Mode::Register) continue;
     const bool destination = i + 1 == ins.operands.size() && row.shape != Shape::Read;
-    // What is written without being read (mov's and pop's destination),
-    // and a byte operand (sxt reads only the byte it extends) leave the
-    // high byte unread.
+    // What is written without being read: mov's and pop's destination.
     const bool written_only =
         destination && (row.shape == Shape::Move || row.shape == Shape::Write);
-    if (!written_only && ins.width == Width::Word && ins.op != Op::Sxt) read |= Bit(operand.reg);
+    if (!written_only && (whole || !high_bytes)) read |= Bit(operand.reg);
   }
   return read;
 }
 
+}  // namespace
+
+unsigned HighBytesRead(const Instruction& ins) {
+  return Reads(ins, true);
+}
+
 unsigned RegistersRead(const Instruction& ins) {
-  const Operation& row = OperationOf(ins.op);
-  if (ins.op == Op::Unknown) return kAllRegisters;
-  unsigned read = ins.op == Op::Call ? CalleeReads(ins) : 0;
-  for (size_t i = 0; i < ins.operands.size(); ++i) {
-    const Operand& operand = ins.operands[i];
-    if (Addresses(operand)) read |= Bit(operand.reg);
-    if (operand.mode != Mode::Register) continue;
-    const bool destination = i + 1 == ins.operands.size() && row.shape != Shape::Read;
-    if (!(destination && (row.shape == Shape::Move || row.shape == Shape::Write))) {
-      read |= Bit(operand.reg);
-    }
-  }
-  return read;
+  return Reads(ins, false);
 }
 
 unsigned RegistersWritten(const Instruction& ins) {

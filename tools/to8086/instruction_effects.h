@@ -25,7 +25,8 @@ unsigned HighBytesRead(const Instruction& instruction);
 // The registers whose value, any byte of it, the instruction may read: its
 // register operands but a move's or pop's destination, the registers it
 // addresses through, the status register when it is an operand, and what a
-// call's callee may read (r11 to r15).
+// call's callee may read (r11 to r15; every register for a call of a local
+// label).
 unsigned RegistersRead(const Instruction& instruction);
 // The registers it writes without reading them: the destination of a move,
 // a pop, a status bit.
