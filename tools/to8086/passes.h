@@ -87,7 +87,8 @@ void Liveness(std::vector<CodeNode>& nodes);
 // word at an odd address),
 //   mov.b S+1, rX / swpb rX / mov.b S, rY / bis rX, rY
 // or with the low byte read first, as the one word read mov S, rY, which
-// the 8086 makes at any address, where nothing reads rX after it.
+// the 8086 makes at any address, where nothing reads rX after it (bis rY,
+// rX the same into rX, where nothing reads rY after it).
 void FuseWordReads(const std::vector<SourceLine>& lines, std::vector<CodeNode>& nodes);
 
 // FuseStackAddresses: mov r1, rX / add #k, rX, an address in the frame, as
