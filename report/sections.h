@@ -4,7 +4,6 @@
 #include <cstddef>
 #include <cstdint>
 
-#include "drives/drive_services.h"
 #include "report/line_output.h"
 #include "text/text.h"
 
