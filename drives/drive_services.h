@@ -30,8 +30,8 @@ void StartDrives();
 // Equipment word of INT 11h; never fails.
 uint16_t BiosEquipment();
 // The BIOS data area's fixed-disk count (0040:0075), read afresh; leaves
-// LastError alone. Inline: the BIOS section reads it for each of its 128
-// fixed-disk numbers.
+// LastError alone. Inline: the BIOS section reads it for each fixed-disk
+// number whose call failed, most of its 128.
 __attribute__((always_inline)) inline uint8_t FixedDiskCount() {
   return machine::PeekByte(0x0040, 0x0075);
 }
