@@ -5,10 +5,13 @@
 #include <string>
 #include <vector>
 
+#include "machine/door.h"
 #include "machine/sim/machine.h"
 #include "machine/sim/session.h"
 #include "messages/message_table.h"
+#include "report/line_output.h"
 #include "report/program.h"
+#include "text/text.h"
 
 namespace {
 
@@ -52,6 +55,56 @@ TEST(LineOutputTest, FileGetsFullBuffersAndTheRestAtTheEnd) {
   ASSERT_EQ(writes.size(), (size + 511) / 512);
   for (size_t i = 0; i + 1 < writes.size(); ++i) EXPECT_EQ(writes[i], 512);
   EXPECT_EQ(writes.back(), size - 512 * (writes.size() - 1));
+}
+
+text::Text Run(char c, uint8_t length) {
+  text::Text text;
+  text.length = length;
+  for (uint8_t i = 0; i < length; ++i) text.chars[i] = c;
+  return text;
+}
+
+// Lines written to a file straight through the output, to the buffer's
+// edges: a line end split by its end, then a buffer filled exactly, which
+// waits for what comes after it (here past a BIOS call), and a piece of a
+// Text's 255 characters from there, all of it past the end.
+void LinesAtTheBuffersEnd() {
+  report::StartOutput();
+  report::FindOutputDevice();
+  report::WriteText(Run('a', 255));
+  report::WriteText(Run('b', 255));
+  report::WriteString("c");
+  report::EndLine();  // CR the buffer's last byte, LF the next one's first
+  report::WriteText(Run('d', 255));
+  report::WriteText(Run('e', 255));
+  report::WriteString("f");  // the second buffer full to its last byte
+  machine::Regs regs{};
+  machine::Interrupt(0x11, regs);
+  report::WriteText(Run('g', 255));
+  report::EndLine();
+  report::FinishOutput();
+  machine::Exit(0);
+}
+
+TEST(LineOutputTest, AFullBufferGoesOutWhenMoreFollowsAndKeepsItsOrder) {
+  const sim::RunResult run = sim::RunProgram(LinesAtTheBuffersEnd, Sample(false));
+  ASSERT_EQ(run.status, 0) << run.failure;
+  EXPECT_EQ(run.out, std::string(255, 'a') + std::string(255, 'b') + "c\r\n" +
+                         std::string(255, 'd') + std::string(255, 'e') + "f" +
+                         std::string(255, 'g') + "\r\n");
+  EXPECT_EQ(StdoutWrites(run), (std::vector<uint16_t>{512, 512, 257}));
+  // The second full buffer is handed over only once the piece after the
+  // BIOS call has come.
+  size_t bios = run.calls.size();
+  size_t writes = 0;
+  for (size_t i = 0; i < run.calls.size(); ++i) {
+    const sim::Call& call = run.calls[i];
+    if (call.kind == sim::Call::Kind::kInterrupt && call.vector == 0x11) bios = i;
+    if (call.kind == sim::Call::Kind::kWrite && call.in.bx == 1 && ++writes == 2) {
+      EXPECT_LT(bios, i) << "the full buffer went out before what follows it came";
+    }
+  }
+  EXPECT_EQ(writes, 3u);
 }
 
 TEST(LineOutputTest, ShortWriteEndsWith101AfterExactlyTheAcceptedBytes) {
