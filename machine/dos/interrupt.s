@@ -73,7 +73,8 @@ int_answer:
         popw    8(%si)
         popw    14(%si)
         popw    %bp                     # &regs, used
-        movw    $0x100, %bx             # kDriveAnswered, DriveParameters' result
+        movw    $0x100, %bx             # DriveParameters returns kDriveAnswered;
+                                        # Interrupt returns nothing
         cld
         # A keyboard break during the call may have wound the run up
         # (handlers.s); a DOS that carried on with the call instead of
