@@ -4,6 +4,7 @@
 
 #include "core_fixture.h"
 #include "format/result_texts.h"
+#include "messages/message_table.h"
 
 namespace {
 
@@ -78,6 +79,33 @@ TEST_F(ResultTextsTest, AllSixteenBitsListedAndCutAt255) {
   EXPECT_EQ(text.substr(0, 32), "0x0001 unknown, 0x0002 unknown, ");
   EXPECT_NE(text.find("0x0200 No Direct I/O, "), std::string::npos);
   EXPECT_EQ(text.find('|'), std::string::npos);
+}
+
+// A list that ends near the 255-character cap keeps both closing
+// separators while they fit, then one, then none; the list itself is
+// kept whole. Its one name is as long as each case needs, on a table of
+// its own.
+TEST(FlagsTextCapTest, TheClosingSeparatorsAsManyAsFit) {
+  struct Case {
+    const char* itemTemplate;
+    const char* lead;  // what the template puts before the item's "0x0001"
+    size_t nameLength;
+    const char* separators;
+  } cases[] = {
+      {"%0%1", "", 246, "||"},  // 252 characters
+      {"%0%1", "", 247, "||"},  // 253: the two fill the Text
+      {"%0%1", "", 248, "|"},   // 254
+      {"x%0%1", "x", 248, ""},  // 255
+  };
+  for (const Case& c : cases) {
+    const std::string name(c.nameLength, 'n');
+    std::string block =
+        std::string("P.FLAG=") + c.itemTemplate + '\0' + "P.FLAG.0001=" + name + '\0' + '\0';
+    messages::ActiveTable = block.data();
+    const std::string list = c.lead + ("0x0001" + name) + c.separators;
+    EXPECT_EQ(S(FlagsText("P", 0x0001, 0)), list) << c.itemTemplate << " " << c.nameLength;
+    messages::StartLookup();
+  }
 }
 
 TEST_F(ResultTextsTest, PrefixWithoutEntriesGivesEmptyNames) {
