@@ -333,27 +333,17 @@ parse_tail:
         incw    %si
         lodsb
         orb     $0x20, %al
-        cmpb    $'w', %al
-        jne     4f
-        movb    $1, wait_after
+        movw    $flag_options, %bx      # an option that only sets its flag
+4:      cmpb    $0, (%bx)
+        je      30f
+        cmpb    (%bx), %al
+        je      39f
+        addw    $3, %bx
+        jmp     4b
+39:     movw    1(%bx), %bx
+        movb    $1, (%bx)
         jmp     3b
-4:      cmpb    $'b', %al
-        jne     39f
-        movb    $1, break_at_start
-        jmp     3b
-39:     cmpb    $'c', %al
-        jne     46f
-        movb    $1, found_handler
-        jmp     3b
-46:     cmpb    $'e', %al
-        jne     47f
-        movb    $1, end_mark
-        jmp     3b
-47:     cmpb    $'q', %al
-        jne     30f
-        movb    $1, quit_after
-        jmp     3b
-30:      cmpb    $'o', %al
+30:     cmpb    $'o', %al
         jne     26f
         movw    $output, %di
 27:     lodsb
@@ -569,6 +559,19 @@ m_written: .asciz "launch: written"
 m_error: .asciz "launch: error"
 m_quit:  .asciz "quit\n"
 m_shutdown: .asciz "Shutdown"
+# The options without a value: the letter, then the flag it sets; a 0 ends.
+flag_options:
+        .byte   'w'
+        .word   wait_after
+        .byte   'b'
+        .word   break_at_start
+        .byte   'c'
+        .word   found_handler
+        .byte   'e'
+        .word   end_mark
+        .byte   'q'
+        .word   quit_after
+        .byte   0
         .balign 2
 exec_block:
         .word   0                       # environment: a copy of ours
